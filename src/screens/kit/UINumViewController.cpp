@@ -1,0 +1,158 @@
+#include "screens/kit/UINumViewController.h"
+
+#include "core/NSLangueManager.h"
+#include "core/NSServer.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "screens/kit/ScreenKit.h"
+#include "screens/kit/ScreenRoot.h"
+
+namespace {
+
+std::string word(const char* key) { return ScreenRoot::word(key); }
+
+}  // namespace
+
+UINumViewController::UINumViewController() : ui::ViewController("UINumViewController") {}
+
+std::vector<VirtualButton*> UINumViewController::keysInOrder() {
+    return {&m_btnBS, &m_btn09, &m_btn08, &m_btn07, &m_btn06, &m_btn05, &m_btn04, &m_btn03,
+            &m_btn02, &m_btn01, &m_btClear, &m_btdot, &m_btn00, &m_btnOK, &m_btnCancel, &m_btnFuS};
+}
+
+void UINumViewController::viewDidLoad() {
+    isfirst = true;
+    if (auto root = ScreenRoot::current()) view()->setFrame(root->frameRect());
+    view()->setBackgroundColor(kit::kShade);
+    showInterface();
+    if (m_tag == 760002 || m_tag == 760004) NSServer().playSound("RENS");
+}
+
+void UINumViewController::viewDidUnload() {
+    label.reset();
+    l_title.reset();
+    i_title.reset();
+    im_back.reset();
+    m_panel.reset();
+    for (VirtualButton* key : keysInOrder()) {
+        key->removeText();
+        key->unShowButton();
+    }
+}
+
+void UINumViewController::showInterface() {
+    const ui::Rect frame = view()->frame();
+    m_panel = std::make_shared<ui::View>(ui::Rect{(frame.width() - kPanelWidth) / 2,
+                                                  (frame.height() - kPanelHeight) / 2, kPanelWidth, kPanelHeight});
+    m_panel->setBackgroundColor(kit::kPanel);
+    m_panel->setCornerRadius(8);
+    view()->addSubview(m_panel);
+
+    const int type = NSServer::getInterfaceType();
+    im_back = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kPanelWidth, kPanelHeight});
+    m_panel->addSubview(im_back);
+    auto background = kit::picture(platform::fmt("%i-136.png", type));
+    if (background) im_back->setImage(background);
+
+    i_title = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kPanelWidth, 64});
+    m_panel->addSubview(i_title);
+    l_title = kit::label(*m_panel, {16, 18, kPanelWidth - 32, 36}, s_title, kit::titleFont(), ui::TextAlignment::Center);
+    // A long question (a dish name with its quantity) is read whole in a smaller size.
+    l_title->setAdjustsFontSizeToFitWidth(true);
+    l_title->setMinimumFontSize(12);
+    label = kit::label(*m_panel, {48, 76, 164, 42}, m_strNum, kit::bigFont(), ui::TextAlignment::Right);
+
+    struct KeySpec {
+        VirtualButton* key;
+        ui::Rect rect;
+        const char* face;  // drawn only when the background picture is missing
+    };
+    const KeySpec keys[] = {
+        {&m_btn01, {60, 128, 57, 45}, "1"},  {&m_btn02, {130, 128, 57, 45}, "2"}, {&m_btn03, {205, 128, 57, 45}, "3"},
+        {&m_btn04, {60, 184, 57, 45}, "4"},  {&m_btn05, {130, 184, 57, 45}, "5"}, {&m_btn06, {205, 184, 57, 45}, "6"},
+        {&m_btn07, {60, 243, 57, 45}, "7"},  {&m_btn08, {130, 243, 57, 45}, "8"}, {&m_btn09, {205, 243, 57, 45}, "9"},
+        {&m_btn00, {60, 301, 57, 45}, "0"},  {&m_btdot, {130, 301, 57, 45}, "."}, {&m_btClear, {205, 301, 57, 45}, "C"},
+        {&m_btnFuS, {38, 362, 60, 40}, "±"}, {&m_btnBS, {218, 82, 55, 30}, nullptr},
+    };
+    for (const KeySpec& k : keys) {
+        if (!background && k.face) plainButtonFace(*m_panel, k.rect, k.face, kit::kQuiet);
+        k.key->create(*m_panel, k.rect, "", "");
+        // The digits are painted on the background picture; the key is named by its face.
+        if (k.face && k.key->imageView) k.key->imageView->setAccessibilityLabel(k.face);
+    }
+    m_btnBS.setText(word("del"), ui::Color::blackColor(), ui::Font::withName("Helvetica", 17), *m_panel);
+
+    const ui::Color white = ui::Color::whiteColor();
+    const ui::Font bold{"Helvetica", 17, true};
+    if (!background) {
+        plainButtonFace(*m_panel, {101, 362, 60, 40}, "", kit::kMuted);
+        plainButtonFace(*m_panel, {169, 362, 60, 40}, "", kit::kAccent);
+    }
+    m_btnCancel.create(*m_panel, {101, 362, 60, 40}, "", platform::fmt("%i-7.png", type));
+    m_btnCancel.setText(word("cancel"), white, bold, *m_panel);
+    m_btnOK.create(*m_panel, {169, 362, 60, 40}, "", platform::fmt("%i-8.png", type));
+    m_btnOK.setText(word("onok"), white, bold, *m_panel);
+}
+
+void UINumViewController::setTitle(const std::string& text) {
+    if (l_title) l_title->setText(text);
+}
+
+void UINumViewController::showNumber() {
+    if (label) label->setText(m_strNum);
+}
+
+void UINumViewController::OnButtonBs() {
+    isfirst = false;
+    if (m_strNum.empty()) return;
+    // Drop the last character, not the last byte: the text may hold a non-ASCII preset.
+    std::u16string text = platform::toUtf16(m_strNum);
+    text.pop_back();
+    if (!text.empty() && text.back() >= 0xD800 && text.back() < 0xDC00) text.pop_back();
+    m_strNum = platform::fromUtf16(text);
+}
+
+void UINumViewController::touchesBegan(const ui::TouchSet& touches, const ui::Event*) {
+    if (ui::Touch* touch = touches.anyObject(); touch && m_panel) pressFirstHit(keysInOrder(), *touch, *m_panel);
+}
+
+void UINumViewController::touchesEnded(const ui::TouchSet& touches, const ui::Event*) {
+    ui::Touch* touch = touches.anyObject();
+    if (!touch || !m_panel) return;
+    // The owner may let go of the pad from its callback.
+    auto self = shared_from_this();
+    if (VirtualButton* key = releaseFirstHit(keysInOrder(), *touch, *m_panel)) pressKey(*key);
+    else showNumber();
+}
+
+void UINumViewController::pressKey(VirtualButton& key) {
+    if (&key == &m_btnOK) {
+        if (upViewController) upViewController->NumDlgOk();
+        return;
+    }
+    if (&key == &m_btnCancel) {
+        if (upViewController) upViewController->NumDlgCancel();
+        return;
+    }
+    VirtualButton* digits[] = {&m_btn00, &m_btn01, &m_btn02, &m_btn03, &m_btn04,
+                               &m_btn05, &m_btn06, &m_btn07, &m_btn08, &m_btn09};
+    char typed = 0;
+    for (int d = 0; d < 10; ++d)
+        if (&key == digits[d]) typed = static_cast<char>('0' + d);
+    if (&key == &m_btdot) typed = '.';
+    if (typed) {
+        if (isfirst) {
+            isfirst = false;
+            m_strNum.clear();
+        }
+        m_strNum += typed;
+    } else if (&key == &m_btnBS || &key == &m_btClear) {
+        OnButtonBs();
+    } else if (&key == &m_btnFuS && canFuS) {
+        const double value = platform::leadingDouble(m_strNum);
+        if (value > 0) m_strNum = "-" + m_strNum;
+        else if (value < 0) m_strNum.erase(0, 1);
+    }
+    showNumber();
+}
