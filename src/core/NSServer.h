@@ -97,7 +97,7 @@ public:
     // before it is written, and the note is withdrawn when its whole reply came back (or it never
     // reached the server). A note that outlives its request means no whole reply came: the server
     // may have booked it or not. The doubt belongs to the lines the request carried and to the
-    // desks it touched, and it is kept on disk ("DOUBTS.XML" in the data folder) until the
+    // desks it touched, and it is kept on disk ("DOUBTS.DAT" in the data folder) until the
     // server's own lines settle it, so that neither a re-pick of the desk, nor a restart, nor a
     // kill while the request waits can book those lines a second time.
     struct UnsureLine {
@@ -109,6 +109,10 @@ public:
         // Read back without the server showing it booked: the waiter decides whether it goes.
         bool waiting = false;
         std::string consumeID;  // the bill it went on
+        // An order's line: its place among the unsent lines of the desk's file as saved before
+        // the request numbered it (-1: none), so that a file saved without its number still shows
+        // which line went.
+        int filePos = -1;
     };
     struct UnsureBooking {
         // The request whose reply never came, until a read of the desk has weighed it; empty
@@ -142,14 +146,40 @@ public:
     // already wait for the waiter stay; the request's own lines join them. The note is made
     // durable on a thread of its own: awaitUnsureNote before the request goes out.
     static void noteUnsureBooking(const std::string& deskID, UnsureBooking booking);
-    // Returns once the notes made so far, and the files written with them, are on the disk.
-    static void awaitUnsureNote();
-    // The file is written in the same flush as the next note, before it; at the latest when any
-    // file of the saved orders or the doubts is written next.
-    static void writeWithNextNote(std::string path, std::string text);
+    // Returns once the notes made so far are on the disk; false when the last one could not be
+    // written (its request must not go).
+    static bool awaitUnsureNote();
+    // Returns once every write queued for the doubts and the saved-order files is done, and a
+    // step that the last run left half done is finished: before a saved-order file is used.
+    static void finishSavedOrderWrites();
     // The request noted last for the desk got its whole reply, or never reached the server: the
     // desk is as it was before the note. The caller has saved what the reply changed first.
     static void withdrawUnsureBooking(const std::string& deskID);
+    // An order or a return was answered: the desk's file without the accepted lines, then the
+    // end of the note, both on the disk in that order. Answers the text the file gets.
+    static std::optional<std::string> saveDeskThenEndNote(const NSDeskClass& desk);
+    // A saved-order file as a step leaves it: its name in the data folder (empty: none) and its
+    // text (none: removed).
+    struct SavedFile {
+        std::string name;
+        std::optional<std::string> text;
+    };
+    // Writes the files, with the doubts as they stand now, as one step: a kill, a crash or a
+    // power cut at any instant leaves all of them changed or none, and the next start finishes a
+    // step it finds cut short.
+    static void saveAsOneStep(std::vector<SavedFile> files);
+    static SavedFile deskFile(const NSDeskClass& desk);  // its own file with its unsent lines now
+    static SavedFile outDeskFile();                      // the offline file with the offline desks now
+    // The waiter removed these lines in doubt from the desk: the desk's file and the doubt change
+    // as one step.
+    static void releaseUnsureLinesAndSave(const NSDeskClass& desk, const std::vector<std::shared_ptr<NSDishClass>>& lines);
+    // The back office cleared the desk's bill: its saved order goes, and the note of the clear
+    // with it, as one step.
+    static void endClearedDesk(const std::string& deskID);
+    // After the lines of the desk's file were appended from `firstFileLine` on: a line that went
+    // in a request still in doubt takes the number it went with, when the file was saved before
+    // the number was given.
+    static void adoptUnsureNumbers(NSDeskClass& desk, std::size_t firstFileLine);
     static const UnsureBooking* getUnsureBooking(const std::string& deskID);  // null while not in doubt
     static bool needsUnsureRead(const std::string& deskID);  // a request in doubt awaits a read
     static void clearUnsureBooking(const std::string& deskID);
@@ -304,9 +334,6 @@ public:
     // Writes that text as the desk's own file; false when it could not be written. Not durable:
     // for a save that a durable note of the same change already covers.
     static bool writeDeskFileText(const NSDeskClass& desk, const std::string& text, bool durable = true);
-    // The desk's own file written with the next note, before it (writeWithNextNote): the numbers
-    // its lines go with are on the disk when the request naming them goes out.
-    static void saveDeskWithNextNote(const NSDeskClass& desk);
     // Writes every offline desk, with all its lines, to the offline file.
     static void saveOutDesk();
     // Appends the lines of the given desk's file to it.
@@ -331,9 +358,11 @@ public:
     // Waiter, desk and bill of a request are the logged-in user and the current desk unless an
     // argument names another desk.
     bool XCall();
+    // Once the back office cleared the bill, the desk's saved order is removed with its note.
     bool clearDesk();
     bool changeDesk(const std::string& guests, const std::string& waiter, const std::string& remark);
     bool setDeskPeoples(int guests);
+    // A transfer's notes stay after its reply, until moveNowDesk has moved the saved orders.
     bool XDeskChange(const NSDeskClass& target);
     // Stores the server's saved-order document of the current desk as its desk file.
     bool readipad();

@@ -204,6 +204,7 @@ void restoreLines(const std::shared_ptr<GDataXMLElement>& deskElement, NSDeskCla
 
 void readDeskFile(NSDeskClass& desk) {
     if (!NSServer::isSafeDeskFileName(desk.m_strDeskID)) return;
+    NSServer::finishSavedOrderWrites();
     auto path = deskFilePath(desk.m_strDeskID);
     if (!platform::fs::exists(path)) return;
     auto desks = children(readRoot(path), "desk");
@@ -211,7 +212,9 @@ void readDeskFile(NSDeskClass& desk) {
     const auto& element = desks.front();
     if (element->attributeForName("m_strDeskID")) desk.m_strDeskID = attributeText(element, "m_strDeskID");
     desk.m_iClientNum = platform::leadingInt(attributeText(element, "m_iClientNum"));
+    const std::size_t first = desk.m_DishList.size();
     restoreLines(element, desk);
+    NSServer::adoptUnsureNumbers(desk, first);
 }
 
 void writeDeskFile(const NSDeskClass& desk) {
@@ -221,6 +224,16 @@ void writeDeskFile(const NSDeskClass& desk) {
         platform::log(platform::fmt("saved orders: desk id \"%@\" cannot name a file; its lines are not saved",
                                     platform::xmlText(desk.m_strDeskID)));
     }
+}
+
+std::shared_ptr<GDataXMLElement> outDeskRoot() {
+    auto root = GDataXMLNode::elementWithName("morvane");
+    // A guest's cart ends with the guest's order: after a restart it would stand among the
+    // waiter's offline orders with the shop's dishes.
+    if (auto desks = NSServer::getOutDesk())
+        for (const auto& desk : *desks)
+            if (desk && !desk->isGuestCart) root->addChild(deskElement(*desk, false));
+    return root;
 }
 
 }  // namespace
@@ -235,16 +248,24 @@ std::optional<std::string> NSServer::deskFileText(const NSDeskClass& desk) {
 }
 
 bool NSServer::writeDeskFileText(const NSDeskClass& desk, const std::string& text, bool durable) {
-    // A save still waiting for a note is older than this one.
-    awaitUnsureNote();
+    // A save still queued is older than this one.
+    finishSavedOrderWrites();
     // A failed write leaves the old file whole: the order in memory stands.
     return isSafeDeskFileName(desk.m_strDeskID) &&
            platform::fs::writeAtomically(deskFilePath(desk.m_strDeskID), text,
                                          durable ? platform::fs::Durability::Durable : platform::fs::Durability::Quick);
 }
 
-void NSServer::saveDeskWithNextNote(const NSDeskClass& desk) {
-    if (auto text = deskFileText(desk)) writeWithNextNote(deskFilePath(desk.m_strDeskID), std::move(*text));
+NSServer::SavedFile NSServer::deskFile(const NSDeskClass& desk) {
+    auto text = deskFileText(desk);
+    if (!text) return {};
+    return {desk.m_strDeskID + ".ATD", std::move(text)};
+}
+
+NSServer::SavedFile NSServer::outDeskFile() {
+    auto text = documentText(outDeskRoot());
+    if (!text) return {};
+    return {std::string(kOutDeskName) + ".ATD", std::move(text)};
 }
 
 bool NSServer::isSafeDeskFileName(const std::string& deskID) {
@@ -267,13 +288,8 @@ void NSServer::saveSelectDish1(const std::shared_ptr<NSDeskClass>& desk) {
 }
 
 void NSServer::saveOutDesk() {
-    auto root = GDataXMLNode::elementWithName("morvane");
-    // A guest's cart ends with the guest's order: after a restart it would stand among the
-    // waiter's offline orders with the shop's dishes.
-    if (auto desks = getOutDesk())
-        for (const auto& desk : *desks)
-            if (desk && !desk->isGuestCart) root->addChild(deskElement(*desk, false));
-    writeDocument(outDeskPath(), root);
+    finishSavedOrderWrites();
+    writeDocument(outDeskPath(), outDeskRoot());
 }
 
 void NSServer::loadNowDesk() {
@@ -287,6 +303,7 @@ void NSServer::loadSelectDish(const std::shared_ptr<NSDeskClass>& desk) {
 void NSServer::loadSelectDish(NSDeskClass& desk) { readDeskFile(desk); }
 
 void NSServer::loadOutDesk() {
+    finishSavedOrderWrites();
     auto desks = std::make_shared<NSDeskList>();
     auto path = outDeskPath();
     if (platform::fs::exists(path)) {
@@ -304,6 +321,7 @@ void NSServer::loadOutDesk() {
 
 void NSServer::delSaveDish(const std::string& deskID) {
     if (!isSafeDeskFileName(deskID)) return;
+    finishSavedOrderWrites();
     auto path = deskFilePath(deskID);
     // Only a file: a folder of that name is not a saved order and keeps its content.
     if (platform::fs::exists(path) && !platform::fs::isFolder(path)) platform::fs::remove(path);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <atomic>
+#include <functional>
 #include <future>
 
 #include "GData/GDataXML.h"
@@ -14,32 +16,54 @@
 #include "model/NSDishClass.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SlotFile.h"
 #include "platform/foundation/Text.h"
 
 namespace {
 
-// A few desks at most are ever in doubt; a file larger than this is no file of ours.
-constexpr std::size_t kMaxDoubtBytes = 4u << 20;
+// A few desks at most are ever in doubt; a larger record is no record of ours. A step that
+// changes several saved-order files carries their texts until it is done.
+constexpr std::size_t kMaxDoubtBytes = 64u << 20;
 constexpr float kSameQuantity = 1e-4f;
+
+using Desks = std::map<std::string, NSServer::UnsureBooking>;
+
+// A saved-order file a step writes (or removes, without text), named within the data folder.
+struct StepFile {
+    std::string name;
+    std::optional<std::string> text;
+};
+
+// What the file holds: the bookings in doubt, the highest line number that went out, and the
+// files of a step not yet known to be done.
+struct Record {
+    Desks desks;
+    int lastUid = -1;
+    std::vector<StepFile> step;
+};
 
 struct Store {
     std::string path;  // the file the map was read from; another data folder reads its own
-    std::map<std::string, NSServer::UnsureBooking> desks;
+    std::string folder;
+    Desks desks;
     // Each desk as it was before the request now on the wire was noted (none: not in doubt), so
     // that its whole reply puts it back exactly. Memory only: after a restart the note stands.
     std::map<std::string, std::optional<NSServer::UnsureBooking>> before;
     int lastUid = -1;  // the highest line number a noted request carried
-    // The durable write of a note, running on a thread of its own while the request is made
-    // ready; every later use of the file waits for it first, so writes land in their order.
-    std::future<void> flushing;
-    // Files to be written just before the next note (a desk's saved order with the numbers its
-    // lines go with), in the same flush.
-    std::vector<std::pair<std::string, std::string>> filesFirst;
-    void awaitFlush() {
-        if (flushing.valid()) flushing.get();
-        // No note came to take them: written now, before anything else is.
-        for (const auto& [path, text] : filesFirst) platform::fs::writeAtomically(path, text, platform::fs::Durability::Quick);
-        filesFirst.clear();
+    // The file is written in place on a thread of its own, one write after another: the note
+    // while its request is made ready, the rest while the terminal goes on. Every use of the
+    // saved-order files waits for the writes queued before it.
+    std::shared_ptr<platform::fs::SlotFile> file;
+    std::future<void> writing;
+    std::atomic<bool> noteFailed{false};
+    void await() {
+        if (writing.valid()) writing.get();
+    }
+    void later(std::function<void()> work) {
+        writing = std::async(std::launch::async, [previous = std::move(writing), work = std::move(work)]() mutable {
+            if (previous.valid()) previous.get();
+            work();
+        });
     }
 };
 
@@ -48,7 +72,9 @@ Store& store() {
     return s;
 }
 
-std::string doubtPath() { return platform::fmt("%@/DOUBTS.XML", NSServer::getDataPath()); }
+std::string doubtPath() { return platform::fmt("%@/DOUBTS.DAT", NSServer::getDataPath()); }
+// The plain XML file an earlier version kept the doubts in; read once, then left for the new one.
+std::string legacyPath() { return platform::fmt("%@/DOUBTS.XML", NSServer::getDataPath()); }
 
 std::string gText(float value) { return platform::gText(value); }
 
@@ -65,22 +91,12 @@ std::vector<std::shared_ptr<GDataXMLElement>> childrenOf(const std::shared_ptr<G
     return element->elementsForName(name).value_or(std::vector<std::shared_ptr<GDataXMLElement>>());
 }
 
-void read(Store& s) {
-    s.desks.clear();
-    s.before.clear();
-    s.lastUid = -1;
-    if (!platform::fs::exists(s.path) || platform::fs::isFolder(s.path)) return;
-    auto bytes = platform::fs::readAll(s.path, kMaxDoubtBytes);
-    auto document = bytes ? GDataXMLDocument::initWithDataOptionsError(*bytes, 0, nullptr) : nullptr;
+std::optional<Record> parse(const std::string& bytes) {
+    auto document = GDataXMLDocument::initWithDataOptionsError(bytes, 0, nullptr);
     auto root = document ? document->rootElement() : nullptr;
-    if (!root) {
-        // Kept aside, not overwritten: it may be the only word that some lines were booked.
-        const std::string aside = s.path + ".damaged";
-        if (std::rename(s.path.c_str(), aside.c_str()) == 0)
-            platform::log(platform::fmt("bookings in doubt: %@ does not read, kept as %@", s.path, aside));
-        return;
-    }
-    s.lastUid = std::max(-1, platform::leadingInt(attributeText(root, "lastuid")));
+    if (!root) return std::nullopt;
+    Record r;
+    r.lastUid = std::max(-1, platform::leadingInt(attributeText(root, "lastuid")));
     for (const auto& element : childrenOf(root, "desk")) {
         const std::string id = attributeText(element, "id");
         if (id.empty()) continue;
@@ -102,29 +118,44 @@ void read(Store& s) {
             line.xfmxID = attributeText(l, "id");
             line.waiting = attributeText(l, "waiting") == "1";
             line.consumeID = attributeText(l, "bill");
+            const std::string pos = attributeText(l, "pos");
+            line.filePos = pos.empty() ? -1 : std::max(-1, platform::leadingInt(pos));
             booking.lines.push_back(std::move(line));
         }
-        s.desks[id] = std::move(booking);
+        r.desks[id] = std::move(booking);
     }
+    for (const auto& element : childrenOf(root, "file")) {
+        StepFile file{attributeText(element, "name"), std::nullopt};
+        // Only a plain name: a step never reaches out of the data folder.
+        if (!platform::fs::isPlainFileName(file.name)) continue;
+        if (attributeText(element, "gone") != "1") file.text = element->stringValue().value_or("");
+        r.step.push_back(std::move(file));
+    }
+    return r;
 }
 
-Store& loaded() {
-    Store& s = store();
-    const std::string path = doubtPath();
-    if (s.path != path) {
-        s.awaitFlush();
-        s.path = path;
-        read(s);
+void keepAside(const std::string& path) {
+    // Kept aside, not overwritten: it may be the only word that some lines were booked.
+    const std::string aside = path + ".damaged";
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        platform::log(platform::fmt("bookings in doubt: %@ does not read, kept as %@", path, aside));
+}
+
+// Puts each file of a step as the step has it; done again after a cut, it changes nothing more.
+void applyStep(const std::string& folder, const std::vector<StepFile>& step) {
+    for (const auto& file : step) {
+        const std::string path = platform::fs::join(folder, file.name);
+        if (file.text) platform::fs::writeAtomically(path, *file.text, platform::fs::Durability::Durable);
+        else if (platform::fs::exists(path) && !platform::fs::isFolder(path)) platform::fs::removeDurably(path);
     }
-    return s;
 }
 
 // The file's elements as attribute lists, written straight or, for text XML cannot hold as it
 // is, through the tree, which repairs it.
-gdata::XMLAttributes rootAttributes(const Store& s) {
+gdata::XMLAttributes rootAttributes(const Record& r) {
     // The line numbers stay known with nothing in doubt: the file then holds only them.
-    if (s.lastUid < 0) return {};
-    return {{"lastuid", platform::fmt("%i", s.lastUid)}};
+    if (r.lastUid < 0) return {};
+    return {{"lastuid", platform::fmt("%i", r.lastUid)}};
 }
 
 gdata::XMLAttributes deskAttributes(const std::string& id, const NSServer::UnsureBooking& booking) {
@@ -142,16 +173,23 @@ gdata::XMLAttributes serverAttributes(const std::string& lineID, float quantity)
 }
 
 gdata::XMLAttributes lineAttributes(const NSServer::UnsureLine& line) {
-    return {{"uid", line.uid},       {"gds", line.caipID},
-            {"qty", gText(line.quantity)}, {"kw", line.kouw},
-            {"id", line.xfmxID},     {"waiting", line.waiting ? "1" : "0"},
-            {"bill", line.consumeID}};
+    gdata::XMLAttributes a{{"uid", line.uid},       {"gds", line.caipID},
+                           {"qty", gText(line.quantity)}, {"kw", line.kouw},
+                           {"id", line.xfmxID},     {"waiting", line.waiting ? "1" : "0"},
+                           {"bill", line.consumeID}};
+    if (line.filePos >= 0) a.emplace_back("pos", platform::fmt("%i", line.filePos));
+    return a;
 }
 
-std::optional<std::string> directText(const Store& s) {
+gdata::XMLAttributes fileAttributes(const StepFile& file) {
+    if (file.text) return {{"name", file.name}};
+    return {{"name", file.name}, {"gone", "1"}};
+}
+
+std::optional<std::string> directText(const Record& r) {
     return gdata::documentText([&](std::string& out) {
-        return gdata::appendElement(out, "doubts", "", rootAttributes(s), [&](std::string& desks) {
-            for (const auto& entry : s.desks) {
+        return gdata::appendElement(out, "doubts", "", rootAttributes(r), [&](std::string& desks) {
+            for (const auto& entry : r.desks) {
                 const NSServer::UnsureBooking& booking = entry.second;
                 const bool written = gdata::appendElement(desks, "desk", "", deskAttributes(entry.first, booking), [&](std::string& d) {
                     for (const auto& [lineID, quantity] : booking.serverLines)
@@ -162,57 +200,115 @@ std::optional<std::string> directText(const Store& s) {
                 }, !booking.serverLines.empty() || !booking.lines.empty());
                 if (!written) return false;
             }
+            for (const auto& file : r.step)
+                if (!gdata::appendElement(desks, "file", file.text.value_or(""), fileAttributes(file))) return false;
             return true;
-        }, !s.desks.empty());
+        }, !r.desks.empty() || !r.step.empty());
     });
 }
 
-std::shared_ptr<GDataXMLElement> treeElement(const char* name, const gdata::XMLAttributes& attributes) {
-    auto element = GDataXMLNode::elementWithName(name);
+std::shared_ptr<GDataXMLElement> treeElement(const char* name, const gdata::XMLAttributes& attributes,
+                                             const std::string& text = {}) {
+    auto element = text.empty() ? GDataXMLNode::elementWithName(name) : GDataXMLNode::elementWithNameStringValue(name, text);
     for (const auto& [attr, value] : attributes) setAttribute(element, attr.c_str(), value);
     return element;
 }
 
-std::optional<std::string> treeText(const Store& s) {
-    auto root = treeElement("doubts", rootAttributes(s));
-    for (const auto& [id, booking] : s.desks) {
+std::optional<std::string> treeText(const Record& r) {
+    auto root = treeElement("doubts", rootAttributes(r));
+    for (const auto& [id, booking] : r.desks) {
         auto desk = treeElement("desk", deskAttributes(id, booking));
         for (const auto& [lineID, quantity] : booking.serverLines)
             desk->addChild(treeElement("server", serverAttributes(lineID, quantity)));
         for (const auto& line : booking.lines) desk->addChild(treeElement("line", lineAttributes(line)));
         root->addChild(desk);
     }
+    for (const auto& file : r.step) root->addChild(treeElement("file", fileAttributes(file), file.text.value_or("")));
     auto document = GDataXMLDocument::initWithRootElement(root);
     if (!document) return std::nullopt;
     document->setCharacterEncoding("UTF-8");
     return document->XMLData();
 }
 
-// A note is durable before its request goes out. Everything else may be written quickly: a
-// change lost with the power leaves an older note, which the next read of the desk weighs again
-// and finds settled.
-void write(Store& s, platform::fs::Durability durability = platform::fs::Durability::Quick) {
-    s.awaitFlush();
-    if (s.desks.empty() && s.lastUid < 0) {
-        if (platform::fs::exists(s.path) && !platform::fs::isFolder(s.path)) platform::fs::remove(s.path);
-        return;
+std::optional<std::string> textOf(const Record& r) {
+    if (auto bytes = directText(r)) return bytes;
+    return treeText(r);
+}
+
+// Writes a record on the file's thread; answers whether it is on the disk (or, quick, written).
+bool put(platform::fs::SlotFile& file, const Record& r, bool durable) {
+    if (r.desks.empty() && r.lastUid < 0 && r.step.empty()) return file.remove();
+    auto bytes = textOf(r);
+    return bytes && file.write(*bytes, durable);
+}
+
+void read(Store& s) {
+    s.desks.clear();
+    s.before.clear();
+    s.lastUid = -1;
+    s.file = std::make_shared<platform::fs::SlotFile>(s.path, kMaxDoubtBytes);
+    std::optional<Record> r;
+    // Not a file of ours: left as it is, and no note can be written while it stands.
+    if (platform::fs::isFolder(s.path)) return;
+    if (platform::fs::exists(s.path)) {
+        if (auto bytes = s.file->read()) r = parse(*bytes);
+        if (!r) {
+            keepAside(s.path);
+            s.file = std::make_shared<platform::fs::SlotFile>(s.path, kMaxDoubtBytes);
+        }
+    } else if (const std::string legacy = legacyPath(); platform::fs::exists(legacy) && !platform::fs::isFolder(legacy)) {
+        auto bytes = platform::fs::readAll(legacy, kMaxDoubtBytes);
+        r = bytes ? parse(*bytes) : std::nullopt;
+        if (!r) keepAside(legacy);
+        else if (put(*s.file, *r, true)) platform::fs::removeDurably(legacy);
     }
-    auto bytes = directText(s);
-    if (!bytes) bytes = treeText(s);
-    // A failed write keeps the doubt in memory for this run; the old file stays whole.
-    if (!bytes) return;
-    if (durability == platform::fs::Durability::Quick) {
-        platform::fs::writeAtomically(s.path, *bytes, durability);
-        return;
+    if (!r) return;
+    s.desks = std::move(r->desks);
+    s.lastUid = r->lastUid;
+    if (r->step.empty()) return;
+    // A step cut short: its files are put as it meant them, and only then it is over.
+    applyStep(s.folder, r->step);
+    r->step.clear();
+    r->desks = s.desks;
+    put(*s.file, *r, false);
+}
+
+Store& loaded() {
+    Store& s = store();
+    const std::string path = doubtPath();
+    if (s.path != path) {
+        s.await();
+        s.path = path;
+        s.folder = NSServer::getDataPath();
+        read(s);
     }
-    // The flush to the disk is the long part: it goes on while the request is made ready, and
-    // the request waits for it before a byte goes out (NSServer::awaitUnsureNote). The files
-    // that must be there first go in the same flush: the folder's is the last.
-    s.flushing = std::async(std::launch::async, [path = s.path, text = std::move(*bytes), first = std::move(s.filesFirst)] {
-        for (const auto& [file, bytes] : first) platform::fs::writeAtomically(file, bytes, platform::fs::Durability::Quick);
-        platform::fs::writeAtomically(path, text, platform::fs::Durability::Durable);
+    return s;
+}
+
+Record recordOf(const Store& s) { return Record{s.desks, s.lastUid, {}}; }
+
+// The doubts as they stand now reach the file after what was queued before them. A note is
+// durable before its request goes out (NSServer::awaitUnsureNote); everything else may be
+// written quickly: a change lost with the power leaves an older note, which the next read of
+// the desk weighs again and finds settled.
+void write(Store& s, bool durable = false) {
+    s.later([&s, file = s.file, record = recordOf(s), durable] {
+        if (!put(*file, record, durable) && durable) s.noteFailed = true;
     });
-    s.filesFirst.clear();
+}
+
+// Several saved-order files changed as one step, with the doubts as they stand now: the step is
+// on the disk, with the texts of its files, before any of them changes, so that the next start
+// finishes a step that a kill, a crash or a power cut cut short.
+void writeStep(Store& s, std::vector<StepFile> files) {
+    Record done = recordOf(s);
+    Record doing = done;
+    doing.step = std::move(files);
+    s.later([file = s.file, folder = s.folder, doing = std::move(doing), done = std::move(done)] {
+        put(*file, doing, true);
+        applyStep(folder, doing.step);
+        put(*file, done, false);
+    });
 }
 
 // The unsent line of the desk that a carried line stands for: the same number and dish.
@@ -282,17 +378,26 @@ bool allShow(const NSServer::UnsureBooking& booking, const std::vector<NSServer:
 }  // namespace
 
 void NSServer::forgetUnsureBookings() {
-    store().awaitFlush();
-    store() = Store();
+    Store& s = store();
+    s.await();
+    s.path.clear();
+    s.folder.clear();
+    s.desks.clear();
+    s.before.clear();
+    s.lastUid = -1;
+    s.file.reset();
+    s.noteFailed = false;
 }
 
-void NSServer::awaitUnsureNote() { store().awaitFlush(); }
-
-void NSServer::writeWithNextNote(std::string path, std::string text) {
+bool NSServer::awaitUnsureNote() {
     Store& s = store();
-    if (s.flushing.valid()) s.flushing.get();
-    std::erase_if(s.filesFirst, [&path](const auto& file) { return file.first == path; });
-    s.filesFirst.emplace_back(std::move(path), std::move(text));
+    s.await();
+    return !s.noteFailed.exchange(false);
+}
+
+void NSServer::finishSavedOrderWrites() {
+    loaded();
+    store().await();
 }
 
 void NSServer::noteUnsureBooking(const std::string& deskID, UnsureBooking booking) {
@@ -316,17 +421,94 @@ void NSServer::noteUnsureBooking(const std::string& deskID, UnsureBooking bookin
     }
     if (booking.command.empty()) booking.command = "?";
     s.desks[deskID] = std::move(booking);
-    write(s, platform::fs::Durability::Durable);
+    write(s, true);
 }
 
-void NSServer::withdrawUnsureBooking(const std::string& deskID) {
-    Store& s = loaded();
+namespace {
+
+// The desk as it was before its request was noted; answers whether there was a note to take back.
+bool restoreBefore(Store& s, const std::string& deskID) {
     auto was = s.before.find(deskID);
-    if (was == s.before.end()) return;
+    if (was == s.before.end()) return false;
     if (was->second) s.desks[deskID] = std::move(*was->second);
     else s.desks.erase(deskID);
     s.before.erase(was);
-    write(s);
+    return true;
+}
+
+std::vector<StepFile> stepFiles(std::vector<NSServer::SavedFile> files) {
+    std::vector<StepFile> step;
+    for (auto& file : files)
+        if (!file.name.empty()) step.push_back({std::move(file.name), std::move(file.text)});
+    return step;
+}
+
+}  // namespace
+
+void NSServer::withdrawUnsureBooking(const std::string& deskID) {
+    Store& s = loaded();
+    if (restoreBefore(s, deskID)) write(s);
+}
+
+std::optional<std::string> NSServer::saveDeskThenEndNote(const NSDeskClass& desk) {
+    Store& s = loaded();
+    auto text = deskFileText(desk);
+    if (!text) {
+        withdrawUnsureBooking(desk.m_strDeskID);
+        return text;
+    }
+    // The desk's file reaches the disk before the note ends: a cut in between leaves the note,
+    // and the next read of the desk finds its lines booked. Both go on the file's thread.
+    restoreBefore(s, desk.m_strDeskID);
+    s.later([file = s.file, record = recordOf(s), path = platform::fs::join(s.folder, desk.m_strDeskID + ".ATD"), bytes = *text] {
+        if (platform::fs::writeAtomically(path, bytes, platform::fs::Durability::Durable)) put(*file, record, false);
+    });
+    return text;
+}
+
+void NSServer::saveAsOneStep(std::vector<SavedFile> files) {
+    Store& s = loaded();
+    writeStep(s, stepFiles(std::move(files)));
+}
+
+void NSServer::releaseUnsureLinesAndSave(const NSDeskClass& desk, const std::vector<std::shared_ptr<NSDishClass>>& lines) {
+    Store& s = loaded();
+    auto it = s.desks.find(desk.m_strDeskID);
+    if (it != s.desks.end()) {
+        std::erase_if(it->second.lines, [&lines](const UnsureLine& carried) {
+            return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l && stands(carried, *l); });
+        });
+        eraseIfDone(s, it);
+    }
+    // The desk's file drops them and the note lets them go in one step: a cut in between would
+    // bring them back as plain unsent lines.
+    writeStep(s, stepFiles({deskFile(desk)}));
+}
+
+void NSServer::endClearedDesk(const std::string& deskID) {
+    Store& s = loaded();
+    restoreBefore(s, deskID);
+    // The bill is gone: its unsent lines go with it, and the note of the clear with them.
+    writeStep(s, stepFiles({{isSafeDeskFileName(deskID) ? deskID + ".ATD" : std::string(), std::nullopt}}));
+}
+
+void NSServer::adoptUnsureNumbers(NSDeskClass& desk, std::size_t firstFileLine) {
+    auto booking = getUnsureBooking(desk.m_strDeskID);
+    if (!booking) return;
+    auto& list = desk.m_DishList;
+    for (const auto& carried : booking->lines) {
+        if (carried.filePos < 0 || carried.uid.empty()) continue;
+        if (std::any_of(list.begin(), list.end(), [&](const auto& l) { return l && stands(carried, *l); })) continue;
+        // The file as it was saved before the request numbered its lines: the line at the noted
+        // place, of the noted dish and quantity and still without a number, is the one that went.
+        const std::size_t at = firstFileLine + static_cast<std::size_t>(carried.filePos);
+        if (at >= list.size() || !list[at]) continue;
+        NSDishClass& line = *list[at];
+        if (!line.isUnsent() || line.m_struid != "-1" || line.caipID() != carried.caipID ||
+            std::fabs(line.m_fQuantity - carried.quantity) >= kSameQuantity)
+            continue;
+        line.m_struid = carried.uid;
+    }
 }
 
 const NSServer::UnsureBooking* NSServer::getUnsureBooking(const std::string& deskID) {
@@ -440,8 +622,6 @@ bool NSServer::followUnsureBill(NSDeskClass& desk, const NSDeskClass& there, con
         desk.m_iClientNum = there.m_iClientNum;
         desk.m_strDeskState = there.m_strDeskState;
         desk.m_bStaleView = false;
-        if (auto text = deskFileText(desk)) writeDeskFileText(desk, *text);
-        delSaveDish(from);
         // The lines waiting for the waiter travel with the bill, beside the target's own.
         auto left = s.desks.find(from);
         if (left != s.desks.end()) {
@@ -449,16 +629,20 @@ bool NSServer::followUnsureBill(NSDeskClass& desk, const NSDeskClass& there, con
             for (auto& line : left->second.lines) arriving.lines.push_back(std::move(line));
             s.desks.erase(from);
         }
-    } else {
-        auto it = s.desks.find(from);
-        if (it != s.desks.end()) {
-            endRequest(it->second);
-            eraseIfDone(s, it);
-        }
+        s.before.erase(from);
+        // The target's file, the old desk's and the doubt change as one step: a cut in between
+        // would follow the bill again and put the moved lines on the target twice.
+        writeStep(s, stepFiles({deskFile(desk), {isSafeDeskFileName(from) ? from + ".ATD" : std::string(), std::nullopt}}));
+        return true;
+    }
+    auto it = s.desks.find(from);
+    if (it != s.desks.end()) {
+        endRequest(it->second);
+        eraseIfDone(s, it);
     }
     s.before.erase(from);
     write(s);
-    return holds;
+    return false;
 }
 
 std::vector<std::shared_ptr<NSDishClass>> NSServer::unsureLines(const NSDeskClass& desk) {
@@ -493,6 +677,10 @@ void NSServer::releaseUnsureLines(const NSDeskClass& desk, const std::vector<std
 
 void NSServer::moveNowDesk(const NSDeskClass& target) {
     auto now = getNowDesk();
+    Store& s = loaded();
+    // The transfer was answered: its notes on both desks end with the files' move, not before.
+    restoreBefore(s, now->m_strDeskID);
+    restoreBefore(s, target.m_strDeskID);
     // The target's saved unsent lines now belong to the desk the bill left, and the lines
     // waiting for the waiter's decision travel with the desk that holds them.
     auto targetLines = std::make_shared<NSDeskClass>();
@@ -501,8 +689,6 @@ void NSServer::moveNowDesk(const NSDeskClass& target) {
     targetLines->m_strDeskID = now->m_strDeskID;
     targetLines->m_strDeskName = now->m_strDeskName;
     targetLines->m_kongjmc = now->m_kongjmc;
-    saveSelectDish1(targetLines);
-    Store& s = loaded();
     auto from = s.desks.find(now->m_strDeskID);
     auto to = s.desks.find(target.m_strDeskID);
     std::vector<UnsureLine> leaving, arriving;
@@ -514,6 +700,7 @@ void NSServer::moveNowDesk(const NSDeskClass& target) {
     now->m_strDeskID = target.m_strDeskID;
     now->m_strDeskName = target.m_strDeskName;
     now->m_kongjmc = target.m_kongjmc;
-    saveSelectDish0();
-    write(s);
+    // Both desks' files swap with the doubts in one step: a cut between them would leave a line
+    // on neither desk, or on the free desk for its next guests.
+    writeStep(s, stepFiles({deskFile(*targetLines), deskFile(*now)}));
 }

@@ -30,6 +30,8 @@ const char* const kNoReply = "服务器没有应答,请稍后再试";
 const char* const kMaybeOrdered = "服务器没有应答:菜品可能已送到厨房,再次送单前将先与服务器核对桌台";
 const char* const kMaybeBooked = "服务器没有应答:本次操作可能已被受理,再次操作前将先与服务器核对桌台";
 const char* const kFileFailed = "接收图片数据异常,请检查网络";
+// The note of a request that books could not be written: it does not go.
+const char* const kNotNoted = "本机存储无法写入(空间已满或出错),这次操作没有发送到服务器,请检查后再试";
 
 // A text of the word table; a table without it (an older skin's) still says something.
 std::string wordOr(const char* key, const char* fallback) {
@@ -333,15 +335,18 @@ void NSTcpPacket::noteDesk(const NSDeskClass& desk) {
     unsure_.consumeID = desk.m_strConsumeID;
     unsure_.waiterID = loggedInUserID();
     // The desk's server lines as last read: what is new there after a lost reply came with it.
+    deskLines_.clear();
     for (const auto& line : desk.m_DishList)
         if (line && line->m_iState != NSDishClass::kUnsent && line->m_iState != NSDishClass::kSending &&
             !line->m_strXfmxID.empty())
-            unsure_.serverLines[line->m_strXfmxID] = line->m_fQuantity;
+            deskLines_.push_back({line->m_strXfmxID, line->caipID(), line->m_fQuantity});
 }
 
-void NSTcpPacket::noteCarried(const NSDishClass& line) {
-    unsure_.lines.push_back({line.m_struid, line.caipID(), line.m_fQuantity, line.GetKouwIDString(),
-                             line.m_strXfmxID, false});
+void NSTcpPacket::noteCarried(const NSDishClass& line, int filePos) {
+    NSServer::UnsureLine carried{line.m_struid, line.caipID(), line.m_fQuantity, line.GetKouwIDString(),
+                                 line.m_strXfmxID, false};
+    carried.filePos = filePos;
+    unsure_.lines.push_back(std::move(carried));
 }
 
 bool NSTcpPacket::setAddDish(const NSDeskClass& desk) {
@@ -350,7 +355,11 @@ bool NSTcpPacket::setAddDish(const NSDeskClass& desk) {
     Field* detail = field("detail");
     const auto& list = desk.m_DishList;
     if (detail) detail->children.reserve(detail->children.size() + list.size());
+    // Where each line stands in the desk's file as last saved, when all its unsent lines were
+    // still unsent: the note finds a line by it if its number never reached the file.
+    int filePos = -1;
     for (const auto& line : list) {
+        if (line && (line->m_iState == NSDishClass::kUnsent || line->m_iState == NSDishClass::kSending)) ++filePos;
         if (!line || line->m_iState != NSDishClass::kSending || line->m_fQuantity < 0) continue;
         Field row{"row", line->m_strXfmxID, {}, {}};
         auto& a = row.attributes;
@@ -377,7 +386,7 @@ bool NSTcpPacket::setAddDish(const NSDeskClass& desk) {
         if (line->m_fPrice2 != 0 || line->m_fPrice3 != 0)
             a.emplace_back("addamt", gText(line->GetAddPrice(0)));
         if (detail) detail->children.push_back(std::move(row));
-        noteCarried(*line);
+        noteCarried(*line, filePos);
     }
     rebuild();
     return true;
@@ -603,32 +612,37 @@ bool NSTcpPacket::connect() {
 
 bool NSTcpPacket::sendPacketForNone(bool wantsReply) {
     replyDocument_.reset();
+    // A request that books is noted before anything is written: a kill, a crash or a power cut
+    // while it waits leaves the note on disk, and the desk is read back before anything of it
+    // books again. The note reaches the disk while the request is serialised and the link
+    // connects.
+    const bool books = booksOnServer();
+    if (books) noteUnsure();
+    serialise();
+    const Outcome outcome = sendMessage ? exchange(wantsReply, books) : Outcome::kNotReached;
+    endNote(outcome);
+    return outcome == Outcome::kAnswered || outcome == Outcome::kWritten;
+}
+
+NSTcpPacket::Outcome NSTcpPacket::exchange(bool wantsReply, bool books) {
+    NSTcpNet& link = *link_;
     // A request that books is written a second time only when the first never reached the
     // server: once written, a lost reply leaves its outcome unknown, and writing it again could
     // book it twice.
-    const bool once = booksOnServer();
-    // Noted before anything is written: a kill, a crash or a power cut while the request waits
-    // leaves the note on disk, and the desk is read back before anything of it books again. The
-    // note reaches the disk while the request is serialised and the link connects.
-    if (once) noteUnsure();
-    serialise();
-    if (!sendMessage) {
-        withdrawNote();
-        return false;
-    }
-    NSTcpNet& link = *link_;
     bool unanswered = false;
-    for (int attempt = 0; attempt < 2 && !(once && unanswered); ++attempt) {
+    for (int attempt = 0; attempt < 2 && !(books && unanswered); ++attempt) {
         if (!connect()) continue;
-        if (once) NSServer::awaitUnsureNote();
+        if (books && !NSServer::awaitUnsureNote()) {
+            link.close();
+            return Outcome::kNotNoted;
+        }
         if (link.writeNSString(*sendMessage) < 0) {
             link.close();
             continue;
         }
         if (!wantsReply) {
             link.close();
-            withdrawNote();
-            return true;
+            return Outcome::kWritten;
         }
         if (whileWaiting) {
             auto work = std::move(whileWaiting);
@@ -642,51 +656,67 @@ bool NSTcpPacket::sendPacketForNone(bool wantsReply) {
             continue;
         }
         if (messageIsError(receiveMessage)) {
-            // Refused: nothing was booked.
             link.close();
-            withdrawNote();
-            return false;
+            return Outcome::kRefused;
         }
-        bool complete = receiveMessage->find(NSTcpNet::kReplyEnd) != std::string::npos;
-        if (complete && replyIsDocument) {
-            // A reply that is no document says nothing about what the server did: it counts
-            // as a lost one, so nothing is taken as sent, stored or shown from it.
-            bool isDocument = false;
-            if (replyReader_) {
-                isDocument = replyReader_(*receiveMessage);
-            } else {
-                int error = 0;
-                replyDocument_ = GDataXMLDocument::initWithDataOptionsError(*receiveMessage, 0, &error);
-                isDocument = replyDocument_ && replyDocument_->rootElement();
-            }
-            if (!isDocument) {
-                replyDocument_.reset();
-                receiveMessage.reset();
-                link.closeForBreak();
-                unanswered = true;
-                continue;
-            }
+        const bool complete = receiveMessage->find(NSTcpNet::kReplyEnd) != std::string::npos;
+        // A reply that is no document says nothing about what the server did: it counts as a
+        // lost one, so nothing is taken as sent, stored or shown from it.
+        if (complete && replyIsDocument && !readReplyDocument()) {
+            link.closeForBreak();
+            unanswered = true;
+            continue;
         }
         link.close();
-        if (complete) {
-            if (!keepsNoteOnReply) withdrawNote();
-            return true;
-        }
+        if (complete) return Outcome::kAnswered;
         unanswered = true;
     }
-    if (once && unanswered) {
-        // The note stands: the desks are read back from the server before anything of them goes
-        // out again.
-        notedDesks_.clear();
-        rootServices().showAyncStyle(type == kAddDish ? wordOr("unsure1", kMaybeOrdered)
-                                                      : wordOr("unsure2", kMaybeBooked));
-        return false;
-    }
-    // The request never reached the server.
-    withdrawNote();
-    // A waiter who waited through both attempts is told why nothing happened.
-    if (unanswered) rootServices().showAyncStyle(kNoReply);
+    return unanswered ? Outcome::kUnanswered : Outcome::kNotReached;
+}
+
+bool NSTcpPacket::readReplyDocument() {
+    if (replyReader_ ? replyReader_(*receiveMessage) : [&] {
+            int error = 0;
+            replyDocument_ = GDataXMLDocument::initWithDataOptionsError(*receiveMessage, 0, &error);
+            return replyDocument_ && replyDocument_->rootElement();
+        }())
+        return true;
+    replyDocument_.reset();
+    receiveMessage.reset();
     return false;
+}
+
+void NSTcpPacket::endNote(Outcome outcome) {
+    const bool books = !notedDesks_.empty();
+    switch (outcome) {
+    case Outcome::kAnswered:
+        // The caller ends a kept note once it has saved what the reply changed.
+        if (keepsNoteOnReply) notedDesks_.clear();
+        else withdrawNote();
+        return;
+    case Outcome::kUnanswered:
+        if (books) {
+            // The note stands: the desks are read back from the server before anything of them
+            // goes out again.
+            notedDesks_.clear();
+            rootServices().showAyncStyle(type == kAddDish ? wordOr("unsure1", kMaybeOrdered)
+                                                          : wordOr("unsure2", kMaybeBooked));
+            return;
+        }
+        // A waiter who waited through both attempts is told why nothing happened.
+        rootServices().showAyncStyle(kNoReply);
+        return;
+    case Outcome::kNotNoted:
+        withdrawNote();
+        rootServices().showAyncStyle(wordOr("unsure19", kNotNoted));
+        return;
+    case Outcome::kWritten:
+    case Outcome::kRefused:
+    case Outcome::kNotReached:
+        // Nothing was booked, or nothing is known to stand in doubt.
+        withdrawNote();
+        return;
+    }
 }
 
 void NSTcpPacket::withdrawNote() {
@@ -696,6 +726,19 @@ void NSTcpPacket::withdrawNote() {
 
 void NSTcpPacket::noteUnsure() {
     unsure_.command = type == kCustom ? customWord_ : commandWord(type).value_or("?");
+    unsure_.serverLines.clear();
+    // What a read compares an order with: the server lines of its dishes and those it returns.
+    // A transfer knows its bill at the target by all of them.
+    const bool all = !unsure_.otherDesk.empty();
+    std::vector<std::string> dishes, returned;
+    for (const auto& line : unsure_.lines) {
+        dishes.push_back(line.caipID);
+        if (!line.xfmxID.empty()) returned.push_back(line.xfmxID);
+    }
+    for (const auto& line : deskLines_)
+        if (all || std::find(dishes.begin(), dishes.end(), line.caipID) != dishes.end() ||
+            std::find(returned.begin(), returned.end(), line.xfmxID) != returned.end())
+            unsure_.serverLines[line.xfmxID] = line.quantity;
     const std::string desk = doubtfulDesk.value_or(requestDeskID());
     const std::string other = partnerDesk.value_or(unsure_.otherDesk);
     NSServer::UnsureBooking beside;

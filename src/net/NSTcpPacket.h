@@ -191,6 +191,20 @@ private:
 
     bool connect();
     void serialise();
+    // How an exchange of a request ended.
+    enum class Outcome {
+        kAnswered,    // a whole reply came
+        kWritten,     // written, no reply wanted
+        kRefused,     // an error reply: nothing was booked
+        kUnanswered,  // written, and no whole reply came: a request that books stands in doubt
+        kNotReached,  // it never reached the server
+        kNotNoted,    // a request that books whose note could not be written: it did not go
+    };
+    Outcome exchange(bool wantsReply, bool books);
+    // Reads the whole reply as a document (or through replyReader_); false when it is none.
+    bool readReplyDocument();
+    // What the outcome makes of the note: withdrawn, kept for the caller, or left standing.
+    void endNote(Outcome outcome);
     // The exchange's last reply as a document (null unless the exchange answered YES with a
     // document reply); the forms read it instead of parsing the text again.
     std::shared_ptr<GDataXMLDocument> replyDocument_;
@@ -210,7 +224,13 @@ private:
     static Field xiaofmxField(const NSDishClass& line);
     // What the request would leave in doubt, gathered by the fillers as they write it.
     NSServer::UnsureBooking unsure_;
-    void noteCarried(const NSDishClass& line);
+    // The desk's server lines as last read; the note keeps those a read needs.
+    struct DeskLine {
+        std::string xfmxID, caipID;
+        float quantity = 0;
+    };
+    std::vector<DeskLine> deskLines_;
+    void noteCarried(const NSDishClass& line, int filePos = -1);
     // The desk's bill, the waiter and the desk's server lines as last read.
     void noteDesk(const NSDeskClass& desk);
     // Notes the request's desks in the hub, before the request is written.

@@ -52,7 +52,11 @@ bool NSServer::XPrint() { return sendCustomOnNowDesk("print", "", ""); }
 bool NSServer::clearDesk() {
     auto packet = NSTcpPacket::initWithType(NSTcpPacket::kClearDesk);
     if (!packet->setClearDesk(*getNowDesk())) return false;
-    return packet->sendPacketForNone(true);
+    // Its note ends with the desk's saved order, which the bill takes with it.
+    packet->keepsNoteOnReply = true;
+    if (!packet->sendPacketForNone(true)) return false;
+    endClearedDesk(getNowDesk()->m_strDeskID);
+    return true;
 }
 
 bool NSServer::changeDesk(const std::string& guests, const std::string& waiter,
@@ -74,6 +78,8 @@ bool NSServer::setDeskPeoples(int guests) {
 bool NSServer::XDeskChange(const NSDeskClass& target) {
     auto packet = NSTcpPacket::initWithType(NSTcpPacket::kChangeDesk);
     if (!packet->setChangeDesk(*getNowDesk(), target)) return false;
+    // Its notes end when the two desks' saved orders have moved (moveNowDesk).
+    packet->keepsNoteOnReply = true;
     return packet->sendPacketForNone(true);
 }
 
@@ -93,6 +99,7 @@ bool NSServer::readipad() {
     auto document = GDataXMLDocument::initWithDataOptionsError(reply, 0, nullptr);
     auto root = document ? document->rootElement() : nullptr;
     if (!root || root->name() != "morvane" || !firstElement(root, "desk")) return false;
+    finishSavedOrderWrites();
     return platform::fs::writeAtomically(platform::fmt("%@/%@.ATD", getDataPath(), desk->m_strDeskID),
                                          reply);
 }

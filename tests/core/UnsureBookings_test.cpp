@@ -136,11 +136,26 @@ TEST_F(UnsureBookings, ADoubtOutlivesTheProgramAndEndsWithTheWaitersDecision) {
     EXPECT_FALSE(NSServer::getUnsureBooking("D1"));
     EXPECT_EQ(NSServer::lastUnsureLineNumber(), 43);
 
-    // A damaged file is kept aside, never read as "nothing in doubt" and overwritten.
-    platform::fs::writeAtomically(dataFile("DOUBTS.XML"), "<doubts><desk id=");
+    // A damaged file is kept aside, never read as "nothing in doubt" and overwritten; so is a
+    // damaged file of the earlier plain form, while a whole one is read and taken over.
+    for (const char* name : {"DOUBTS.DAT", "DOUBTS.XML"}) {
+        platform::fs::remove(dataFile("DOUBTS.DAT"));
+        platform::fs::writeAtomically(dataFile(name), "<doubts><desk id=");
+        NSServer::forgetUnsureBookings();
+        EXPECT_FALSE(NSServer::getUnsureBooking("D1")) << name;
+        EXPECT_TRUE(platform::fs::exists(dataFile(std::string(name) + ".damaged"))) << name;
+    }
+    platform::fs::remove(dataFile("DOUBTS.DAT"));
+    platform::fs::writeAtomically(dataFile("DOUBTS.XML"),
+                                  "<doubts lastuid=\"60\"><desk id=\"D1\" cmd=\"adddish\" bill=\"B1\">"
+                                  "<line uid=\"60\" gds=\"07\" qty=\"1\"/></desk></doubts>");
     NSServer::forgetUnsureBookings();
-    EXPECT_FALSE(NSServer::getUnsureBooking("D1"));
-    EXPECT_TRUE(platform::fs::exists(dataFile("DOUBTS.XML.damaged")));
+    ASSERT_TRUE(NSServer::getUnsureBooking("D1"));
+    EXPECT_EQ(NSServer::lastUnsureLineNumber(), 60);
+    NSServer::finishSavedOrderWrites();
+    EXPECT_FALSE(platform::fs::exists(dataFile("DOUBTS.XML")));
+    NSServer::forgetUnsureBookings();
+    EXPECT_TRUE(NSServer::getUnsureBooking("D1")) << "taken over into the new file";
 }
 
 TEST_F(UnsureBookings, ATransferIsFollowedOnlyWhereTheBillLeftTheDeskAndTakesOnlyWhatLeft) {

@@ -225,6 +225,18 @@ void flushFileSystemOf(const std::string& path) {
     ::close(fd);
 }
 
+bool removeDurably(const std::string& path) {
+    if (path.empty() || ::unlink(path.c_str()) != 0) return false;
+    stdfs::path folder = stdfs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
 bool remove(const std::string& path) {
     if (path.empty()) return false;
     std::error_code ec;

@@ -59,6 +59,8 @@ std::vector<std::string> regularFileNames(const std::string& folder);
 // Flushes everything written to the file system that holds `path`.
 void flushFileSystemOf(const std::string& path);
 bool remove(const std::string& path);           // a file, or a folder with its content
+// Removes a file and makes its removal durable (the folder flushed).
+bool removeDurably(const std::string& path);
 bool createFolder(const std::string& path);     // with missing parents; true when it exists after
 bool copyFile(const std::string& from, const std::string& to);  // atomic on the target side
 std::string lastComponent(const std::string& path);

@@ -297,10 +297,8 @@ private:
     // A desk whose lines shown are not the server's is read first; false when the send stops.
     bool readIfStale(const std::shared_ptr<NSDeskClass>& desk);
     // Books the marked lines, then the pending returns. False when the send stops; else the last
-    // request's note is left for the caller to end (`accepted`).
+    // request's note is left for the caller to end (`NSServer::saveDeskThenEndNote`).
     bool book(NSDeskClass& desk);
-    // The server took a request: the desk's file stops offering its lines, then its note ends.
-    static void accepted(NSDeskClass& desk, std::optional<std::string>& written);
     // Before a send: the chosen lines that may already be on the server are named, with what the
     // server holds of their dishes, and the waiter decides; true when that question was asked.
     bool askAboutUnsure(const NSDeskClass& desk, int row);

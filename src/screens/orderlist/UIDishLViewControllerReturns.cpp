@@ -99,8 +99,7 @@ void UIDishLViewController::sendReturnList(std::vector<std::shared_ptr<NSDishCla
         reload();
         return;
     }
-    std::optional<std::string> written;
-    accepted(*desk, written);
+    NSServer::saveDeskThenEndNote(*desk);
     if (!updateMenu()) {
         // The server took the return: it must never go a second time with the next send.
         holdAccepted(*desk);

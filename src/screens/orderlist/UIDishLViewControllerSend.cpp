@@ -158,17 +158,12 @@ void UIDishLViewController::markSending(NSDeskClass& desk) {
     renumberGroups(desk.m_DishList);
     auto user = NSServer::getNowUser();
     auto going = orderlist::linesToSend(desk, sendIndex_);
-    bool numbered = false;
+    // The desk's file keeps the lines as last saved: the request's note names each line by its
+    // number and its place there, so a kill while it waits finds it without another save.
     for (auto& line : going) {
-        if (line->m_struid != "-1") continue;
-        line->m_struid = user->GetDishCount();
-        numbered = true;
+        if (line->m_struid == "-1") line->m_struid = user->GetDishCount();
+        line->m_iState = NSDishClass::kSending;
     }
-    // The desk's file knows the lines by the numbers they go with before they go: the request's
-    // note names them by these, and a kill while it waits must find them. It is written in the
-    // note's own flush.
-    if (numbered) NSServer::saveDeskWithNextNote(desk);
-    for (auto& line : going) line->m_iState = NSDishClass::kSending;
 }
 
 bool UIDishLViewController::askToSend(NSDeskClass& desk, int row) {
@@ -213,15 +208,6 @@ bool UIDishLViewController::readIfStale(const std::shared_ptr<NSDeskClass>& desk
     return NSServer::getNowDesk() == desk;
 }
 
-void UIDishLViewController::accepted(NSDeskClass& desk, std::optional<std::string>& written) {
-    // The note of the request is durable, so this save needs no flush of its own: the desk's
-    // file first, and only then the note goes.
-    auto text = NSServer::deskFileText(desk);
-    written.reset();
-    if (text && NSServer::writeDeskFileText(desk, *text, false)) written = std::move(text);
-    NSServer::withdrawUnsureBooking(desk.m_strDeskID);
-}
-
 bool UIDishLViewController::book(NSDeskClass& desk) {
     if (!NSServer().addDish(desk)) {
         backToUnsent(desk);
@@ -238,8 +224,7 @@ bool UIDishLViewController::book(NSDeskClass& desk) {
     for (auto& line : desk.m_DishList)
         if (line->m_iState == NSDishClass::kUnsent && line->m_fQuantity < 0) line->m_iState = NSDishClass::kSending;
     for (auto& line : added) line->m_iState = kAccepted;
-    std::optional<std::string> written;
-    accepted(desk, written);
+    NSServer::saveDeskThenEndNote(desk);
     if (!NSServer().XDelDish(desk)) {
         backToUnsent(desk);
         save();
@@ -281,7 +266,7 @@ bool UIDishLViewController::onSendCaip(const std::optional<std::string>& word, i
     auto endBooking = [&] {
         if (ended) return;
         ended = true;
-        accepted(*desk, written);
+        written = NSServer::saveDeskThenEndNote(*desk);
     };
     const bool read = updateMenu(false, endBooking);
     endBooking();

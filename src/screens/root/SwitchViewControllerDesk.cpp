@@ -275,8 +275,9 @@ void SwitchViewController::outDeskAddToDesk(const std::optional<std::string>& re
         if (auto outDesks = NSServer::getOutDesk())
             std::erase(*outDesks, buffer);
         chooseDeskBuffer = nullptr;
-        NSServer::saveOutDesk();
-        NSServer::saveNowDesk();
+        // The offline order leaves the offline file as it joins the desk's, in one step: a cut
+        // in between neither loses it nor leaves it on both.
+        NSServer::saveAsOneStep({NSServer::outDeskFile(), NSServer::deskFile(*now)});
     }
     if (selectCaipViewController) selectCaipViewController->flashCaip();
     if (!listViewController) return;
