@@ -180,6 +180,9 @@ public:
     // in a request still in doubt takes the number it went with, when the file was saved before
     // the number was given.
     static void adoptUnsureNumbers(NSDeskClass& desk, std::size_t firstFileLine);
+    // For tests that put the disk back as a kill left it: runs on the file's thread before each
+    // write of a step and after its last.
+    static void setSavedStepWatcher(std::function<void()> watcher);
     static const UnsureBooking* getUnsureBooking(const std::string& deskID);  // null while not in doubt
     static bool needsUnsureRead(const std::string& deskID);  // a request in doubt awaits a read
     static void clearUnsureBooking(const std::string& deskID);

@@ -25,6 +25,7 @@ namespace {
 // changes several saved-order files carries their texts until it is done.
 constexpr std::size_t kMaxDoubtBytes = 64u << 20;
 constexpr float kSameQuantity = 1e-4f;
+constexpr const char* kClearCommand = "cleardesk";
 
 using Desks = std::map<std::string, NSServer::UnsureBooking>;
 
@@ -70,6 +71,16 @@ struct Store {
 Store& store() {
     static Store s;
     return s;
+}
+
+// Runs on the file's thread before each write of a step and after its last.
+std::function<void()>& stepWatcher() {
+    static std::function<void()> watcher;
+    return watcher;
+}
+
+void watchStep() {
+    if (stepWatcher()) stepWatcher()();
 }
 
 std::string doubtPath() { return platform::fmt("%@/DOUBTS.DAT", NSServer::getDataPath()); }
@@ -305,9 +316,15 @@ void writeStep(Store& s, std::vector<StepFile> files) {
     Record doing = done;
     doing.step = std::move(files);
     s.later([file = s.file, folder = s.folder, doing = std::move(doing), done = std::move(done)] {
+        watchStep();
         put(*file, doing, true);
-        applyStep(folder, doing.step);
+        for (const auto& changed : doing.step) {
+            watchStep();
+            applyStep(folder, {changed});
+        }
+        watchStep();
         put(*file, done, false);
+        watchStep();
     });
 }
 
@@ -445,6 +462,11 @@ std::vector<StepFile> stepFiles(std::vector<NSServer::SavedFile> files) {
 
 }  // namespace
 
+void NSServer::setSavedStepWatcher(std::function<void()> watcher) {
+    store().await();
+    stepWatcher() = std::move(watcher);
+}
+
 void NSServer::withdrawUnsureBooking(const std::string& deskID) {
     Store& s = loaded();
     if (restoreBefore(s, deskID)) write(s);
@@ -558,6 +580,15 @@ NSServer::UnsureSettle NSServer::settleUnsureBooking(NSDeskClass& desk, const st
                 result.consumeID = booking.consumeID;
                 for (const auto& [lineID, quantity] : booking.serverLines) result.lineIDs.push_back(lineID);
                 return result;
+            }
+            result.kind = UnsureSettle::kChecked;
+        } else if (booking.command == kClearCommand) {
+            // A clear that took the bill takes the desk's unsent lines with it, as its answer would
+            // have; a bill still there was not cleared.
+            if (desk.m_strConsumeID != booking.consumeID || desk.m_strDeskState == "1") {
+                const std::size_t before = lines.size();
+                std::erase_if(lines, [](const auto& l) { return !l || l->isUnsent(); });
+                result.lines = static_cast<int>(before - lines.size());
             }
             result.kind = UnsureSettle::kChecked;
         } else if (pending.empty()) {

@@ -42,7 +42,7 @@ void UIDishLViewController::clearDesk(bool confirmed) {
     // Clearing cancels the whole bill on the server: one tap beside the other entries must not do it.
     if (!confirmed) {
         NSServer::setIsShowAlert(true);
-        ask(kAskClearDesk, word("isok"), platform::fmt("确定清空桌台%@吗？点过的菜品将全部取消。", desk->m_strDeskName),
+        ask(kAskClearDesk, word("isok"), platform::fmt("确定清空桌台%@吗？点过的菜品将全部取消,未送出的菜品也将删除。", desk->m_strDeskName),
             word("cancel"), {word("onok")});
         return;
     }

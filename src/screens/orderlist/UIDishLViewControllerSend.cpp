@@ -121,8 +121,8 @@ void UIDishLViewController::answerUnsure(int buttonIndex) {
         return std::find(desk->m_DishList.begin(), desk->m_DishList.end(), line) == desk->m_DishList.end();
     });
     if (asked.empty() || (buttonIndex != 1 && buttonIndex != 2)) return;
-    NSServer::releaseUnsureLines(*desk, asked);
     if (buttonIndex == 1) {
+        NSServer::releaseUnsureLines(*desk, asked);
         // Sent anyway: those lines and no others. The rest of a choice stays chosen for its own
         // send, with its own confirmation.
         std::vector<std::shared_ptr<NSDishClass>> others;
@@ -142,7 +142,8 @@ void UIDishLViewController::answerUnsure(int buttonIndex) {
         return std::find(asked.begin(), asked.end(), line) != asked.end();
     });
     renumberGroups(desk->m_DishList);
-    save();
+    // The desk's file drops them as the doubt lets them go, in one step.
+    NSServer::releaseUnsureLinesAndSave(*desk, asked);
     reload();
     // Only the rest of what was chosen goes, after the usual confirmation: a send of a single
     // line, or of a choice that held only lines in doubt, has nothing left.

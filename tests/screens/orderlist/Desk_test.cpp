@@ -82,10 +82,13 @@ TEST_F(Desk, ClearingAnOpenDeskLeavesANewOfflineDeskAndOpensTheDeskPicker) {
     EXPECT_EQ(sim.requestsFor("cleardesk").size(), 0u);
 
     auto desk = openDesk();
+    // An unsent line goes with the bill: the desk's next guests do not find it.
+    lines() = {line(0)};
+    NSServer::saveSelectDish0();
     showDesk();
     // A whole bill is cancelled only after the waiter confirmed it.
     menu("清空桌台");
-    EXPECT_EQ(alertMessage(), "确定清空桌台" + desk->m_strDeskName + "吗？点过的菜品将全部取消。");
+    EXPECT_EQ(alertMessage(), "确定清空桌台" + desk->m_strDeskName + "吗？点过的菜品将全部取消,未送出的菜品也将删除。");
     tap("取消");
     EXPECT_EQ(sim.requestsFor("cleardesk").size(), 0u);
     EXPECT_EQ(NSServer::getNowDesk(), desk);
@@ -95,6 +98,7 @@ TEST_F(Desk, ClearingAnOpenDeskLeavesANewOfflineDeskAndOpensTheDeskPicker) {
     ASSERT_EQ(clear.size(), 1u);
     EXPECT_EQ(clear[0].field("deskid"), desk->m_strDeskID);
     EXPECT_EQ(clear[0].field("consumeid"), desk->m_strConsumeID);
+    EXPECT_TRUE(savedLines(desk->m_strDeskID).empty());
     EXPECT_TRUE(NSServer::getNowDesk()->m_strDeskID.empty());
     ASSERT_FALSE(NSServer::getOutDesk()->empty()) << "the new desk is an offline one";
     EXPECT_EQ(NSServer::getOutDesk()->back(), NSServer::getNowDesk());

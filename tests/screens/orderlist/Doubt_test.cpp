@@ -70,6 +70,50 @@ protected:
         advance(0.3);
         tap("确定");
     }
+    // The current desk's bill is transferred to the n-th desk of the floor, answered.
+    void transferTo(std::size_t n) {
+        root->trunDesk();
+        advance(0.3);
+        pickOnRoot(room(n));
+        pickOnRoot(deskName(n));
+        tapButton(*root->selectViewController->m_panel, *root->selectViewController->m_btOK);
+        advance(0.3);
+        tap("确定");
+    }
+    // Every saved-order file of the data folder and the doubts, as they stand.
+    using Files = std::map<std::string, std::string>;
+    // (`landed`: once the writes under way are done; not from the file's own thread.)
+    Files savedFiles(bool landed = true) const {
+        if (landed) NSServer::finishSavedOrderWrites();
+        Files files;
+        for (const auto& name : platform::fs::regularFileNames(NSServer::getDataPath()))
+            if (name.ends_with(".ATD") || name == "DOUBTS.DAT")
+                if (auto bytes = platform::fs::readAll(dataFile(name), 1 << 24)) files[name] = *bytes;
+        return files;
+    }
+    // Those files put back as they stood, and no other.
+    void putBackFiles(const Files& files) {
+        for (const auto& [name, bytes] : savedFiles())
+            if (!files.count(name)) platform::fs::remove(dataFile(name));
+        for (const auto& [name, bytes] : files) platform::fs::writeAtomically(dataFile(name), bytes);
+    }
+    // How many lines of that dish the saved-order files hold, on every desk and offline.
+    int savedCount(const std::string& caipID) const {
+        int n = 0;
+        const std::string mark = "<m_strCaipID>" + caipID + "</m_strCaipID>";
+        for (const auto& [name, bytes] : savedFiles())
+            for (auto at = bytes.find(mark); name != "DOUBTS.DAT" && at != std::string::npos; at = bytes.find(mark, at + 1)) ++n;
+        return n;
+    }
+    // How many lines of that dish the server holds on the first two desks of the floor.
+    int bookedCount(const std::string& caipID) {
+        int n = 0;
+        for (std::size_t i : {0u, 1u}) {
+            const auto desk = sim.desk(deskID(i));
+            for (const auto& l : desk->lines) n += l.caipID == caipID;
+        }
+        return n;
+    }
     // The desk's send goes out and its reply never comes; then the server answers again.
     void stalledSend(bool booked) {
         stall("adddish", booked);
@@ -679,6 +723,173 @@ TEST_F(Doubt, OneAlertAtATimeAlongASendThatPicksMergesAndAsks) {
     advance(0.3);
     ASSERT_EQ(alerts().size(), 1u) << dump();
     EXPECT_TRUE(alertMessage().starts_with("上次送单")) << alertMessage();
+}
+
+// Every step that changes two saved files is one step for a kill: the disk as it stood before each
+// write of the step, and after its last, put back and started again, holds each unsent line on
+// exactly one desk (a line the waiter removed: gone, or still in doubt to be asked about), and the
+// next send books nothing twice.
+TEST_F(Doubt, AKillAtAnyInstantOfAStepLeavesEachLineOnOneDeskAndBooksItOnce) {
+    struct Case {
+        const char* name;
+        std::size_t dish;  // the menu dish of the line the step moves or removes
+        std::function<void()> before;
+        std::function<void()> step;   // the tap that makes the step
+        std::function<void()> after;  // what the waiter does after the restart: the next send
+        bool removes = false;         // the step takes the line away
+    };
+    auto sentThenUnsent = [&](std::size_t sent, std::size_t unsent) {
+        freeDesks({0, 1});
+        openDesk(0);
+        lines() = {line(sent)};
+        ASSERT_TRUE(sendAll());
+        lines().push_back(line(unsent));
+        NSServer::saveSelectDish0();
+        showDesk();
+        closeAlerts();
+    };
+    auto sendAt = [&](std::size_t n) {
+        pickDesk(n);
+        if (root->numViewController) rootGuests("2");
+        closeAlerts();
+        sendAll();
+        closeAlerts();
+    };
+    // The old desk picked first: a bill that left it is followed there.
+    auto followThenSend = [&] {
+        pickDesk(0);
+        if (root->numViewController) {
+            root->NumDlgCancel();
+            advance(0.3);
+        }
+        closeAlerts();
+        sendAt(1);
+    };
+    const Case cases[] = {
+        {"a transfer's swap", 1, [&] { sentThenUnsent(0, 1); }, [&] { transferTo(1); }, followThenSend},
+        {"a late follow", 1,
+         [&] {
+             sentThenUnsent(0, 1);
+             stalledTransferTo(1);
+             closeAlerts();
+             sim.clearFaults();
+         },
+         [&] { pickDesk(0); }, followThenSend},
+        {"an offline merge", 2,
+         [&] {
+             freeDesks({0, 1});
+             auto offline = std::make_shared<NSDeskClass>();
+             NSServer::getOutDesk()->push_back(offline);
+             NSServer::setNowDesk(offline);
+             offline->m_DishList = {line(2)};
+             NSServer::saveSelectDish0();
+             showDesk();
+         },
+         [&] {
+             pickDesk(0);
+             rootGuests("2");
+             tap("是");
+         },
+         [&] { sendAt(0); }},
+        {"removing the lines in doubt", 3,
+         [&] {
+             freeDesks({0, 1});
+             openDesk(0);
+             lines() = {line(3)};
+             NSServer::saveSelectDish0();
+             stalledSend(false);
+             pickDesk(0);
+             closeAlerts();
+         },
+         [&] {
+             list->setSendIndex(-1);
+             list->onSendCaip(std::nullopt, -1);
+             tap("删除它们,只送其余");
+         },
+         [&] {
+             sendAt(0);
+             if (!alerts().empty()) tap("取消");  // asked about: not sent silently
+         },
+         true},
+        {"a clear", 4,
+         [&] {
+             freeDesks({0, 1});
+             openDesk(0);
+             lines() = {line(4)};
+             NSServer::saveSelectDish0();
+             showDesk();
+         },
+         [&] {
+             menu("清空桌台");
+             tap("确定");
+         },
+         [&] { sendAt(0); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        std::vector<Files> instants;
+        NSServer::setSavedStepWatcher([&] { instants.push_back(savedFiles(false)); });
+        c.step();
+        NSServer::finishSavedOrderWrites();
+        NSServer::setSavedStepWatcher({});
+        closeAlerts();
+        ASSERT_GE(instants.size(), 4u) << "a step: its note, two files or one, its end";
+        const std::string caipID = *dish(c.dish)->m_strID;
+        const backoffice::SimDesk server[] = {*sim.desk(deskID(0)), *sim.desk(deskID(1))};
+        for (std::size_t i = 0; i < instants.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "killed before write " << i);
+            for (const auto& d : server) sim.setDesk(d);
+            // What the last run still had under way lands first: a kill would have stopped it.
+            NSServer::finishSavedOrderWrites();
+            putBackFiles(instants[i]);
+            restart(true);
+            NSServer::finishSavedOrderWrites();
+            const int saved = savedCount(caipID);
+            if (c.removes) EXPECT_LE(saved, 1);
+            else EXPECT_EQ(saved, 1) << "on exactly one desk";
+            sim.clearRecords();
+            c.after();
+            if (c.removes) {
+                EXPECT_EQ(bookedCount(caipID), 0) << "a line taken away is never sent silently";
+                EXPECT_TRUE(savedCount(caipID) == 0 || !NSServer::unsureLines(*NSServer::getNowDesk()).empty())
+                    << "gone, or still asked about";
+            } else {
+                // Booked once and saved no more, or (an offline order the step never reached)
+                // still saved and not booked: never lost, never twice.
+                EXPECT_EQ(bookedCount(caipID) + savedCount(caipID), 1);
+            }
+            closeAlerts();
+        }
+    }
+}
+
+// A booking whose note cannot be written does not go: the waiter is told why, and the lines stay
+// unsent for a send once the disk takes it.
+TEST_F(Doubt, ABookingThatCannotBeNotedDoesNotGo) {
+    freeDesks({0});
+    openDesk(0);
+    lines() = {line(0), line(1)};
+    NSServer::saveSelectDish0();
+    NSServer::finishSavedOrderWrites();
+    platform::fs::remove(dataFile("DOUBTS.DAT"));
+    NSServer::forgetUnsureBookings();
+    ASSERT_TRUE(platform::fs::createFolder(dataFile("DOUBTS.DAT")));  // no file can be written there
+    sim.clearRecords();
+    EXPECT_FALSE(sendAll());
+    EXPECT_EQ(requests("adddish"), 0);
+    ASSERT_TRUE(panelText());
+    EXPECT_NE(panelText()->find("没有发送到服务器"), std::string::npos) << *panelText();
+    EXPECT_EQ(unsentCount(), 2u);
+    EXPECT_FALSE(NSServer::getUnsureBooking(deskID(0)));
+
+    platform::fs::remove(dataFile("DOUBTS.DAT"));
+    NSServer::forgetUnsureBookings();
+    closeAlerts();
+    advance(3.5);
+    ASSERT_TRUE(sendAll());
+    EXPECT_EQ(requests("adddish"), 1);
+    EXPECT_EQ(sim.desk(deskID(0))->lines.size(), 2u);
 }
 
 }  // namespace
