@@ -12,6 +12,12 @@ constexpr std::uint64_t kMaxWordTableBytes = 16 << 20;
 
 NSLangueManager::NSLangueManager() { loadLangue("CHINESE.TXT"); }
 
+std::string wordFormat(const std::string& key, const std::string& fallback, const std::vector<platform::FormatArg>& args) {
+    auto words = NSServer::getLangueManager();
+    auto text = words ? words->word(key) : std::nullopt;
+    return platform::format(text && !text->empty() ? *text : fallback, args);
+}
+
 bool NSLangueManager::loadLangue(const std::string& name) {
     std::string path = platform::fmt("%@/%@", NSServer::getSkinsPath(), name);
     if (NSServer::getSkinsPath().empty() || !platform::fs::exists(path)) {

@@ -6,6 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/foundation/Text.h"
 
 class NSLangueManager {
 public:
@@ -27,3 +30,8 @@ public:
 private:
     std::shared_ptr<const Words> words_;
 };
+
+// The text of the word table in use for `key`, used as a format and filled with `args` through the
+// safe formatter; a table without the text (an older skin's) uses `fallback` the same way.
+std::string wordFormat(const std::string& key, const std::string& fallback = {},
+                       const std::vector<platform::FormatArg>& args = {});

@@ -13,14 +13,6 @@
 
 namespace {
 
-// A text of the word table filled with its values; a table without it (an older skin's) still
-// says something.
-std::string wordFormat(const char* key, const char* fallback, const std::vector<platform::FormatArg>& args = {}) {
-    auto words = NSServer::getLangueManager();
-    auto text = words ? words->word(key) : std::nullopt;
-    return platform::format(text && !text->empty() ? *text : std::string(fallback), args);
-}
-
 bool readOnce(NSDeskClass& desk, NSServer::DeskRead how, std::function<void()> whileWaiting = {}) {
     if (how == NSServer::DeskRead::kRefresh) return NSServer().XRefreshDishList(desk, std::move(whileWaiting));
     if (!NSServer().XDeskDetail(desk)) return false;

@@ -33,13 +33,6 @@ const char* const kFileFailed = "接收图片数据异常,请检查网络";
 // The note of a request that books could not be written: it does not go.
 const char* const kNotNoted = "本机存储无法写入(空间已满或出错),这次操作没有发送到服务器,请检查后再试";
 
-// A text of the word table; a table without it (an older skin's) still says something.
-std::string wordOr(const char* key, const char* fallback) {
-    auto words = NSServer::getLangueManager();
-    auto text = words ? words->word(key) : std::nullopt;
-    return text && !text->empty() ? *text : std::string(fallback);
-}
-
 // The "%g" and "%i" of a line's numbers, written straight: a request of a few hundred lines
 // would otherwise parse the same two formats once per line.
 using platform::gText;
@@ -699,8 +692,8 @@ void NSTcpPacket::endNote(Outcome outcome) {
             // The note stands: the desks are read back from the server before anything of them
             // goes out again.
             notedDesks_.clear();
-            rootServices().showAyncStyle(type == kAddDish ? wordOr("unsure1", kMaybeOrdered)
-                                                          : wordOr("unsure2", kMaybeBooked));
+            rootServices().showAyncStyle(type == kAddDish ? wordFormat("unsure1", kMaybeOrdered)
+                                                          : wordFormat("unsure2", kMaybeBooked));
             return;
         }
         // A waiter who waited through both attempts is told why nothing happened.
@@ -708,7 +701,7 @@ void NSTcpPacket::endNote(Outcome outcome) {
         return;
     case Outcome::kNotNoted:
         withdrawNote();
-        rootServices().showAyncStyle(wordOr("unsure19", kNotNoted));
+        rootServices().showAyncStyle(wordFormat("unsure19", kNotNoted));
         return;
     case Outcome::kWritten:
     case Outcome::kRefused:

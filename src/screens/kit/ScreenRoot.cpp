@@ -30,6 +30,5 @@ std::string ScreenRoot::word(const std::string& key) {
 }
 
 std::string ScreenRoot::wordFormat(const std::string& key, const std::vector<std::string>& args) {
-    std::vector<platform::FormatArg> values(args.begin(), args.end());
-    return platform::format(word(key), values);
+    return ::wordFormat(key, {}, std::vector<platform::FormatArg>(args.begin(), args.end()));
 }

@@ -1,5 +1,6 @@
 #include "screens/menu/MenuKit.h"
 
+#include "core/NSLangueManager.h"
 #include "core/NSServer.h"
 #include "model/NSATreeClass.h"
 #include "model/NSCaipClass.h"
@@ -35,9 +36,7 @@ std::string word(const std::string& key) { return ScreenRoot::word(key); }
 
 std::string wordFormat(const std::string& key, const std::vector<platform::FormatArg>& args,
                        const std::string& fallback) {
-    std::string fmt = word(key);
-    if (fmt.empty()) return fallback;
-    return platform::format(fmt, args);
+    return ::wordFormat(key, fallback, args);
 }
 
 void refuse(const std::string& key) { showAlertOrMessage(word("tishi"), word(key), word("onok")); }
@@ -75,10 +74,10 @@ std::vector<std::string> soldOutStates(const std::string& id) {
 std::string markedPrice(const std::string& price, const std::string& state) {
     if (state == "0") {
         if (price.find("(已沽清)") != std::string::npos) return price;
-        return wordFormat("yigq1", {price}, price + "(已沽清)");
+        return wordFormat("yigq1", {price}, "%@(已沽清)");
     }
     if (price.find("(剩余") != std::string::npos) return price;
-    return wordFormat("yigq3", {price, state}, price + "(剩余" + state + ")");
+    return wordFormat("yigq3", {price, state}, "%@(剩余%@)");
 }
 
 float unsentQuantity(const std::string& id, bool* any) {

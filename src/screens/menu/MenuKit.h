@@ -63,8 +63,8 @@ bool refuseCustomDish(const NSCaipClass& dish, ui::AlertViewDelegate* delegate);
 
 // A word of the word table ("" when it has none).
 std::string word(const std::string& key);
-// A word used as a format, filled through the safe formatter; `fallback` when the table has no
-// text for the key (a mark still shows something).
+// A word used as a format, filled through the safe formatter; the format `fallback` when the
+// table has no text for the key (a mark still shows something).
 std::string wordFormat(const std::string& key, const std::vector<platform::FormatArg>& args,
                        const std::string& fallback = "");
 // The alert-or-message rule with the word texts "tishi", `key` and "onok".

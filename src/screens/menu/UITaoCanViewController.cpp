@@ -265,8 +265,8 @@ std::shared_ptr<ui::TableViewCell> UITaoCanViewController::cellForRow(ui::TableV
 
     for (const auto& state : menu::soldOutStates(dish.strID())) {
         if (state == "0") tile->SelCaipB->setTitle(menu::word("yigq2"));
-        tile->priceL->setText(state == "0" ? menu::wordFormat("yigq1", {tile->priceL->text()}, tile->priceL->text())
-                                           : menu::wordFormat("yigq3", {tile->priceL->text(), state}, tile->priceL->text()));
+        tile->priceL->setText(state == "0" ? menu::wordFormat("yigq1", {tile->priceL->text()}, "%@")
+                                           : menu::wordFormat("yigq3", {tile->priceL->text(), state}, "%@"));
     }
     return cell;
 }

@@ -160,10 +160,10 @@ public:
     // Whether a request that books may go out on the current desk now. A desk whose last such
     // request went unanswered is read back from the server first, and the operation stops there:
     // the waiter decides again on the desk as the server holds it.
-    bool mayBook();
+    bool readBackIfInDoubt();
     // The same for another desk an operation touches (a join's or a transfer's): read back with
     // its saved lines when it is in doubt, and the operation stops.
-    bool mayBookOn(const NSDeskClass& other);
+    bool readBackOtherIfInDoubt(const NSDeskClass& other);
     // Whether the last booking request on the current desk went unanswered: the operation ends
     // there, with no further exchange in the same tap.
     static bool leftInDoubt();

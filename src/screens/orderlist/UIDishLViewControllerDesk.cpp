@@ -46,7 +46,7 @@ void UIDishLViewController::clearDesk(bool confirmed) {
             word("cancel"), {word("onok")});
         return;
     }
-    if (!mayBook()) return;
+    if (!readBackIfInDoubt()) return;
     if (NSServer().clearDesk()) {
         startOfflineDesk();
         chooseDesk(std::nullopt);
@@ -70,7 +70,7 @@ void UIDishLViewController::addDeskXiaoF() {
 bool UIDishLViewController::addDeskXiaoFOk(const std::optional<std::string>& guests) {
     if (!bufferoutDesk) return false;
     // Both desks of the join are read back first when either is in doubt.
-    if (!mayBook() || !mayBookOn(*bufferoutDesk)) return false;
+    if (!readBackIfInDoubt() || !readBackOtherIfInDoubt(*bufferoutDesk)) return false;
     auto desk = NSServer::getNowDesk();
     auto packet = NSTcpPacket::initWithCustom("deskunion", bufferoutDesk->m_strDeskID, desk->m_strConsumeID);
     // A free target is opened for the typed guests; an open one joins by its bill.

@@ -167,7 +167,7 @@ void UIDishLViewController::NumDlgOk() {
             tell(word("dishl46"));
             return;
         }
-        if (!desk->m_strDeskID.empty() && !mayBook()) {
+        if (!desk->m_strDeskID.empty() && !readBackIfInDoubt()) {
             NumDlgCancel();
             return;
         }

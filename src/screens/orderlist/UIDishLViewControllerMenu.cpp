@@ -1,5 +1,6 @@
 // The function menu, the list's alerts and custom panels with the one answer that routes them by
 // tag, the decoration of the panels with their fields, and the way the list opens its dialogs.
+#include "core/NSLangueManager.h"
 #include "core/NSServer.h"
 #include "model/NSATreeClass.h"
 #include "model/NSCaipDBClass.h"
@@ -52,10 +53,7 @@ std::string UIDishLViewController::word(const std::string& key) { return ScreenR
 
 std::string UIDishLViewController::wordFormat(const std::string& key, const std::string& fallback,
                                               const std::vector<platform::FormatArg>& args) {
-    // A word table without the text still shows the values, in a format of our own.
-    std::string format = word(key);
-    if (format.empty()) format = fallback;
-    return platform::format(format, args);
+    return ::wordFormat(key, fallback, args);
 }
 
 std::shared_ptr<ui::AlertView> UIDishLViewController::ask(int tag, const std::string& title,
@@ -240,7 +238,7 @@ void UIDishLViewController::alertViewClickedButtonAtIndex(ui::View& alert, int b
             if (auto field = tf_zhek.lock()) field->resignFirstResponder();
             platform::Timer::schedule(platform::RunLoop::main(), 1.0, false, [](platform::Timer&) { NSServer().XPrint(); });
         } else if (tag == kPanelOpenedDesk) {
-            if (!mayBook()) return;
+            if (!readBackIfInDoubt()) return;
             const bool changed = NSServer().changeDesk(tf_rens ? tf_rens->text() : "", tf_fwy ? tf_fwy->text() : "",
                                                        tf_beiz ? tf_beiz->text() : "");
             tf_rens = tf_fwy = tf_beiz = nullptr;
@@ -280,7 +278,7 @@ void UIDishLViewController::alertViewClickedButtonAtIndex(ui::View& alert, int b
         chooseRebate();
         break;
     case kAskWeigh: {
-        if (!buffertuiCai || !mayBook()) break;
+        if (!buffertuiCai || !readBackIfInDoubt()) break;
         auto desk = NSServer::getNowDesk();
         if (!NSServer().XModifyDishQty(*buffertuiCai, *desk, platform::fmt("%g", buffertuiCai->m_fQuantity))) break;
         if (auto line = lineAt(buffertuiCai->m_parentpos)) {

@@ -45,7 +45,7 @@ void UIDishLViewController::holdAccepted(NSDeskClass& desk) {
 
 bool UIDishLViewController::leftInDoubt() { return NSServer::needsUnsureRead(NSServer::getNowDesk()->m_strDeskID); }
 
-bool UIDishLViewController::mayBook() {
+bool UIDishLViewController::readBackIfInDoubt() {
     auto desk = NSServer::getNowDesk();
     if (!NSServer::needsUnsureRead(desk->m_strDeskID)) return true;
     // The refresh weighs the request in doubt and tells the waiter what it found.
@@ -53,7 +53,7 @@ bool UIDishLViewController::mayBook() {
     return false;
 }
 
-bool UIDishLViewController::mayBookOn(const NSDeskClass& other) {
+bool UIDishLViewController::readBackOtherIfInDoubt(const NSDeskClass& other) {
     if (!NSServer::needsUnsureRead(other.m_strDeskID)) return true;
     // Read with its saved unsent lines beside, as if it were opened.
     NSDeskClass desk;
@@ -246,7 +246,7 @@ bool UIDishLViewController::onSendCaip(const std::optional<std::string>& word, i
     auto desk = NSServer::getNowDesk();
     // A send whose outcome was left unknown is settled first: what the server booked of it shows
     // as sent and is not offered again.
-    if (!mayBook()) return false;
+    if (!readBackIfInDoubt()) return false;
     if (word != kNoLogin && !askToSend(*desk, row)) return false;
     if (desk->m_strDeskID.empty()) {
         bufferoutDesk = desk;

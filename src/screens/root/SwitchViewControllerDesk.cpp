@@ -327,7 +327,7 @@ void SwitchViewController::transferToBuffer() {
     if (!chooseDeskBuffer) return;
     const NSDeskClass target = *chooseDeskBuffer;
     // Desks whose last booking went unanswered are read back before the bill moves.
-    if (listViewController && (!listViewController->mayBook() || !listViewController->mayBookOn(target))) return;
+    if (listViewController && (!listViewController->readBackIfInDoubt() || !listViewController->readBackOtherIfInDoubt(target))) return;
     if (!NSServer().XDeskChange(target)) return;
     // The two desks swap their saved selections.
     NSServer::moveNowDesk(target);
