@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <atomic>
 #include <functional>
-#include <future>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "GData/GDataXML.h"
 #include "GData/GDataXMLWriter.h"
@@ -43,6 +46,57 @@ struct Record {
     std::vector<StepFile> step;
 };
 
+// The thread that writes the doubts and the files of their steps, one job after another. It
+// starts with the first job and is joined when the doubts are forgotten or the program ends.
+class FileThread {
+public:
+    ~FileThread() { stop(); }
+    void later(std::function<void()> job) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        wake_.notify_all();
+    }
+    // Returns once every job queued so far is done. Never from a job.
+    void await() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    }
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            wake_.notify_all();
+        }
+        if (thread_.joinable()) thread_.join();
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = false;
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;  // asked to stop, with everything written
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            busy_ = false;
+            if (jobs_.empty()) idle_.notify_all();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<std::function<void()>> jobs_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 struct Store {
     std::string path;  // the file the map was read from; another data folder reads its own
     std::string folder;
@@ -55,17 +109,10 @@ struct Store {
     // while its request is made ready, the rest while the terminal goes on. Every use of the
     // saved-order files waits for the writes queued before it.
     std::shared_ptr<platform::fs::SlotFile> file;
-    std::future<void> writing;
+    FileThread writer;
     std::atomic<bool> noteFailed{false};
-    void await() {
-        if (writing.valid()) writing.get();
-    }
-    void later(std::function<void()> work) {
-        writing = std::async(std::launch::async, [previous = std::move(writing), work = std::move(work)]() mutable {
-            if (previous.valid()) previous.get();
-            work();
-        });
-    }
+    void await() { writer.await(); }
+    void later(std::function<void()> work) { writer.later(std::move(work)); }
 };
 
 Store& store() {
@@ -396,7 +443,7 @@ bool allShow(const NSServer::UnsureBooking& booking, const std::vector<NSServer:
 
 void NSServer::forgetUnsureBookings() {
     Store& s = store();
-    s.await();
+    s.writer.stop();
     s.path.clear();
     s.folder.clear();
     s.desks.clear();
