@@ -304,6 +304,8 @@ private:
     // Before a send: the chosen lines that may already be on the server are named, with what the
     // server holds of their dishes, and the waiter decides; true when that question was asked.
     bool askAboutUnsure(const NSDeskClass& desk, int row);
+    // 取消 sends nothing; 仍然送出 the whole send, those lines with it; 删除它们,只送其余 removes
+    // them and asks about the rest of the send as usual.
     void answerUnsure(int buttonIndex);
 
     std::vector<std::shared_ptr<NSDishClass>> unsureAsked_;

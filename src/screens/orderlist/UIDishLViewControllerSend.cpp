@@ -123,18 +123,10 @@ void UIDishLViewController::answerUnsure(int buttonIndex) {
     if (asked.empty() || (buttonIndex != 1 && buttonIndex != 2)) return;
     NSServer::releaseUnsureLines(*desk, asked);
     if (buttonIndex == 1) {
-        // Sent anyway: those lines and no others. The rest of a choice stays chosen for its own
-        // send, with its own confirmation.
-        std::vector<std::shared_ptr<NSDishClass>> others;
-        if (sendIndex_ == -1)
-            for (auto& line : desk->m_DishList) {
-                if (!line->isUnsent()) continue;
-                const bool isAsked = std::find(asked.begin(), asked.end(), line) != asked.end();
-                if (line->m_bisChoose && !isAsked) others.push_back(line);
-                line->m_bisChoose = isAsked;
-            }
+        // Sent anyway: the whole send the waiter asked for (the chosen lines, or every unsent
+        // line), the lines asked about with it, in one request. The question stood in for the
+        // confirmation.
         onSendCaip(std::string(kNoLogin), sendIndex_);
-        for (auto& line : others) line->m_bisChoose = true;
         reload();
         return;
     }

@@ -459,51 +459,67 @@ TEST_F(Doubt, AKillWhileTheRequestWaitsOrAfterTheSettleBooksNothingTwice) {
     }
 }
 
-// The answers to the question send what they say: "删除它们,只送其余" the rest of the waiter's choice
-// after the usual confirmation (nothing when only lines in doubt were chosen), "仍然送出" those
-// lines and no others.
-TEST_F(Doubt, TheAnswersToTheDoubtQuestionSendExactlyWhatTheySay) {
+// The answers to the question do what they say, counted on the server's side: "取消" sends nothing
+// and the line stays in doubt; "仍然送出" sends the whole send (the chosen lines, or every unsent
+// line when none was chosen), the line in doubt with it, in one request; "删除它们,只送其余" removes
+// the line in doubt and sends the rest of the send after the usual confirmation (nothing when only
+// it was chosen). What the send did not mean stays unsent; what it meant is booked once.
+TEST_F(Doubt, TheAnswersToTheDoubtQuestionSendTheSendTheyName) {
+    enum Chosen { kNone, kDoubtAndOther, kOnlyDoubt };
     struct Case {
-        const char* name;
         const char* answer;
-        bool chooseOther;           // a line outside the doubt is chosen too
-        std::size_t adddishLines;   // lines of the next adddish (0: none goes)
-        std::size_t unsentAfter;
+        Chosen chosen;
+        const char* confirmation;         // the usual confirmation that comes before the send
+        std::vector<std::size_t> booked;  // menu indexes of the lines on the server afterwards
+        std::vector<std::size_t> unsent;  // menu indexes of the lines left unsent
     } cases[] = {
-        {"removed, only they were chosen", "删除它们,只送其余", false, 0, 3},
-        {"removed, with another chosen", "删除它们,只送其余", true, 1, 2},
-        {"sent anyway, with another chosen", "仍然送出", true, 1, 3},
+        {"取消", kDoubtAndOther, nullptr, {}, {0, 1, 2, 3}},
+        {"取消", kNone, nullptr, {}, {0, 1, 2, 3}},
+        {"仍然送出", kDoubtAndOther, nullptr, {0, 3}, {1, 2}},
+        {"仍然送出", kNone, nullptr, {0, 1, 2, 3}, {}},
+        {"删除它们,只送其余", kDoubtAndOther, "确定发送选中的1个菜品吗？", {3}, {1, 2}},
+        {"删除它们,只送其余", kNone, "确定发送全部3个菜品吗？", {1, 2, 3}, {}},
+        {"删除它们,只送其余", kOnlyDoubt, nullptr, {}, {1, 2, 3}},
+    };
+    auto ofDishes = [this](const std::vector<std::size_t>& menuIndexes) {
+        std::vector<std::string> out;
+        for (auto i : menuIndexes) out.push_back(*dish(i)->m_strID + "x1");
+        std::sort(out.begin(), out.end());
+        return out;
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.answer) + (c.chosen == kNone ? ", none chosen" : c.chosen == kOnlyDoubt ? ", only it chosen" : ", chosen"));
         freeDesks({0});
         openDesk(0);
-        // One line goes and is lost on the way; then two more wait beside it, unchosen.
+        const std::string id = deskID(0);
+        // One line goes and is lost on the way; then three more wait beside it.
         lines() = {line(0)};
         stalledSend(false);
         pickDesk(0);
         closeAlerts();
         lines().insert(lines().end(), {line(1), line(2), line(3)});
         ASSERT_EQ(NSServer::unsureLines(*NSServer::getNowDesk()).size(), 1u);
-        for (auto& l : lines()) l->m_bisChoose = NSServer::isUnsureLine(*NSServer::getNowDesk(), *l);
-        if (c.chooseOther) lines().back()->m_bisChoose = true;
+        lines()[0]->m_bisChoose = c.chosen != kNone;
+        lines()[3]->m_bisChoose = c.chosen == kDoubtAndOther;
         sim.clearRecords();
         list->onSendCaip(std::nullopt, -1);
         ASSERT_EQ(alerts().size(), 1u);
         ASSERT_TRUE(alertMessage().starts_with("上次送单")) << alertMessage();
         tap(c.answer);
-        if (std::string(c.answer) == "删除它们,只送其余" && c.adddishLines > 0) {
-            EXPECT_EQ(alertMessage(), "确定发送选中的1个菜品吗？") << "the usual confirmation";
+        if (c.confirmation) {
+            EXPECT_EQ(alertMessage(), c.confirmation) << "the usual confirmation";
             EXPECT_EQ(requests("adddish"), 0);
             tap("确定");
         }
         closeAlerts();
-        const auto sent = sim.requestsFor("adddish");
-        ASSERT_EQ(sent.size(), c.adddishLines > 0 ? 1u : 0u);
-        if (!sent.empty()) EXPECT_EQ(carried("adddish"), c.adddishLines);
-        EXPECT_EQ(unsentCount(), c.unsentAfter);
-        EXPECT_EQ(sim.desk(deskID(0))->lines.size(), c.adddishLines);
-        if (c.chooseOther && c.unsentAfter == 3) EXPECT_TRUE(lines().back()->m_bisChoose) << "still chosen";
+        EXPECT_EQ(requests("adddish"), c.booked.empty() ? 0 : 1) << "one send";
+        EXPECT_EQ(booked(id), ofDishes(c.booked));
+        std::vector<std::string> unsent;
+        for (auto& l : lines())
+            if (l->isUnsent()) unsent.push_back(l->caipID() + platform::fmt("x%g", l->m_fQuantity));
+        std::sort(unsent.begin(), unsent.end());
+        EXPECT_EQ(unsent, ofDishes(c.unsent));
+        EXPECT_EQ(NSServer::unsureLines(*NSServer::getNowDesk()).size(), std::string(c.answer) == "取消" ? 1u : 0u);
     }
 }
 
