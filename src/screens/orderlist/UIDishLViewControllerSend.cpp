@@ -66,10 +66,7 @@ bool UIDishLViewController::mayBookOn(const NSDeskClass& other) {
 }
 
 bool UIDishLViewController::refuseEditInDoubt(const std::shared_ptr<NSDishClass>& line) {
-    if (!line || !NSServer::isUnsureLine(*NSServer::getNowDesk(), *line)) return false;
-    // The server may hold it as it went: an edit now would be lost when a read shows it booked.
-    tell(wordFormat("unsure17", "这个菜品可能已经下单,在与服务器核对或送单时决定之前不能修改", {}));
-    return true;
+    return line && ScreenRoot::refuseEditInDoubt(*NSServer::getNowDesk(), *line);
 }
 
 bool UIDishLViewController::askAboutUnsure(const NSDeskClass& desk, int row) {

@@ -8,9 +8,12 @@
 #include <optional>
 
 #include "OrderListFixture.h"
+#include "model/NSCplbTreeClass.h"
 #include "platform/foundation/FileSystem.h"
 #include "net/ServerClient.h"
 #include "online/NSHTTPServer.h"
+#include "screens/menu/NSCaipViewCell.h"
+#include "screens/menu/UISelectCaipViewController.h"
 #include "screens/orderlist/OrderListRules.h"
 
 namespace {
@@ -520,6 +523,100 @@ TEST_F(Doubt, TheAnswersToTheDoubtQuestionSendTheSendTheyName) {
         std::sort(unsent.begin(), unsent.end());
         EXPECT_EQ(unsent, ofDishes(c.unsent));
         EXPECT_EQ(NSServer::unsureLines(*NSServer::getNowDesk()).size(), std::string(c.answer) == "取消" ? 1u : 0u);
+    }
+}
+
+// A line in doubt is never changed without a word: each edit leaves it as it went and says why,
+// with the line editor's reason, while a whole-desk change still reaches the other unsent line.
+TEST_F(Doubt, EveryEditOfALineInDoubtLeavesItAsItWentAndSaysWhy) {
+    // A taste under a kind of tastes: the picker opens the kind, then marks the taste.
+    auto tastes = NSServer::getCaipDB()->m_kouws;
+    ASSERT_GE(tastes->m_length, 3);
+    ASSERT_EQ(tastes->m_pid[2], 1);
+    // The line in doubt is of a dish that a category of its own (none under it) lists.
+    std::string shownIn;
+    std::size_t shownDish = 0;
+    std::function<void(const NSCplbTreeList&)> findListed = [&](const NSCplbTreeList& nodes) {
+        for (const auto& node : nodes) {
+            if (!shownIn.empty()) return;
+            if (!node->subCplbTrees.empty()) {
+                findListed(node->subCplbTrees);
+                continue;
+            }
+            if (node->caips.empty()) continue;
+            const auto& all = NSServer::getCaipDB()->m_CaipArray;
+            shownDish = static_cast<std::size_t>(std::find(all.begin(), all.end(), node->caips.front()) - all.begin());
+            shownIn = node->cplb->m_strUid;
+        }
+    };
+    findListed(NSServer::getCaipDB()->rootCplbTrees);
+    ASSERT_FALSE(shownIn.empty());
+    struct Case {
+        const char* name;
+        int mode;  // the serving mode the line in doubt went with
+        std::function<void()> edit;
+        std::function<bool(const NSDishClass& other)> otherChanged;  // none: a row's own edit
+    };
+    const std::string taste = tastes->m_code[2];
+    auto tastesOf = [](const NSDishClass& l) { return l.m_KouwArray; };
+    const Case cases[] = {
+        {"the row's serving-mode button", 1, [&] { tapRow(0, Row::ServingMode); }, nullptr},
+        {"全部即起", 1, [&] { menu("全部即起"); tap("确定"); },
+         [](const NSDishClass& other) { return other.m_iType == 0; }},
+        {"全部叫起", 0, [&] { menu("全部叫起"); tap("确定"); },
+         [](const NSDishClass& other) { return other.m_iType == 1; }},
+        {"整桌要求", 0, [&] {
+             menu("整桌要求");
+             pick(tastes->m_name[1], false);
+             pick(tastes->m_name[2]);
+         },
+         [&](const NSDishClass& other) {
+             auto now = tastesOf(other);
+             return std::find(now.begin(), now.end(), taste) != now.end();
+         }},
+        // Last: the menu stays over the list.
+        {"the dish menu tile's −", 0, [&] {
+             // The menu opens at the category that lists the dish, as the welcome screen opens it.
+             root->begin(shownIn);
+             settle();
+             ASSERT_TRUE(root->selectCaipViewController);
+             auto& shown = root->selectCaipViewController->nowCplb()->caips;
+             auto at = std::find(shown.begin(), shown.end(), dish(shownDish));
+             ASSERT_NE(at, shown.end());
+             auto tile = root->selectCaipViewController->tileAt(static_cast<int>(at - shown.begin()));
+             ASSERT_TRUE(tile);
+             auto r = ui::tapView(*window, *tile->cancelCaipB);
+             ASSERT_TRUE(r.ok) << r.error << "\n" << dump();
+             loop().drain();
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeDesks({0});
+        openDesk(0);
+        auto inDoubt = line(shownDish, 2);
+        inDoubt->m_iType = c.mode;
+        lines() = {inDoubt};
+        stalledSend(false);
+        auto other = line(shownDish == 1 ? 2 : 1);
+        other->m_iType = c.mode;
+        lines().push_back(other);
+        ASSERT_TRUE(NSServer::isUnsureLine(*NSServer::getNowDesk(), *inDoubt));
+        showDesk();
+        advance(3.5);  // the message panel has cleared
+        const auto before = NSDishClass::initWithDish(*inDoubt);
+        c.edit();
+        ASSERT_EQ(lines().front(), inDoubt) << "still on the desk";
+        EXPECT_EQ(inDoubt->m_iType, before->m_iType);
+        EXPECT_EQ(inDoubt->m_fQuantity, before->m_fQuantity);
+        EXPECT_EQ(tastesOf(*inDoubt), tastesOf(*before));
+        EXPECT_NE(alertMessage().find("不能修改"), std::string::npos) << "the line editor's reason: " << alertMessage();
+        if (c.otherChanged) {
+            EXPECT_TRUE(c.otherChanged(*other)) << "the rest of the desk takes the change";
+        }
+        EXPECT_EQ(savedLines(deskID(0)).front()->m_iType, before->m_iType) << "nor changed on disk";
+        closeAlerts();
     }
 }
 
