@@ -2,6 +2,7 @@
 
 #include "core/NSLangueManager.h"
 #include "core/NSServer.h"
+#include "net/RootServices.h"
 #include "platform/foundation/Text.h"
 
 namespace {
@@ -31,4 +32,16 @@ std::string ScreenRoot::word(const std::string& key) {
 
 std::string ScreenRoot::wordFormat(const std::string& key, const std::vector<std::string>& args) {
     return ::wordFormat(key, {}, std::vector<platform::FormatArg>(args.begin(), args.end()));
+}
+
+void ScreenRoot::tellEditInDoubt() {
+    std::string reason = word("unsure17");
+    if (reason.empty()) reason = "这个菜品可能已经下单,在与服务器核对或送单时决定之前不能修改";
+    showAlertOrMessage(word("tishi"), reason, word("onok"));
+}
+
+bool ScreenRoot::refuseEditInDoubt(const NSDeskClass& desk, const NSDishClass& line) {
+    if (!NSServer::isUnsureLine(desk, line)) return false;
+    tellEditInDoubt();
+    return true;
 }

@@ -154,6 +154,13 @@ public:
     static std::string word(const std::string& key);
     // A format of the word table filled through the safe formatter.
     static std::string wordFormat(const std::string& key, const std::vector<std::string>& args);
+    // A line that went with a booking whose reply never came may stand on the server as it went:
+    // an edit of it would be lost when a read shows it booked, so every screen leaves it as it is
+    // until a read or the send's question decides it, and tells the waiter why with this one
+    // refusal (the alert-or-message rule).
+    static void tellEditInDoubt();
+    // The refusal for such a line of the desk: YES (and the waiter told) when the line is one.
+    static bool refuseEditInDoubt(const NSDeskClass& desk, const NSDishClass& line);
 
     // ---- Settings and web page screens ----------------------------------------------------------
     virtual void set() = 0;

@@ -156,10 +156,17 @@ void UISelectCaipViewController::cancelCaip(int index, const std::shared_ptr<ui:
     auto dish = (*list)[index];
     auto desk = NSServer::getNowDesk();
     auto& lines = desk->m_DishList;
+    auto unsentOfDish = [&](const std::shared_ptr<NSDishClass>& l) {
+        return l->caipID() == dish->strID() && l->m_iState == NSDishClass::kUnsent;
+    };
     auto found = std::find_if(lines.begin(), lines.end(), [&](const std::shared_ptr<NSDishClass>& l) {
-        return l->caipID() == dish->strID() && l->m_iState == NSDishClass::kUnsent && !NSServer::isUnsureLine(*desk, *l);
+        return unsentOfDish(l) && !NSServer::isUnsureLine(*desk, *l);
     });
-    if (found == lines.end()) return;
+    if (found == lines.end()) {
+        // Only lines that may already be on the server hold the dish: they are not taken from.
+        if (std::any_of(lines.begin(), lines.end(), unsentOfDish)) ScreenRoot::tellEditInDoubt();
+        return;
+    }
     auto line = *found;
     if (menu::isGroupItem(*line)) {
         if (rootController_) rootController_->showMessage(menu::word("selectcaip6"));

@@ -282,7 +282,7 @@ void UIDishLViewController::chooseCaip(int row) {
 
 void UIDishLViewController::changeQC(int row) {
     auto line = lineAt(row);
-    if (!line || line->m_iState != NSDishClass::kUnsent) return;
+    if (!line || line->m_iState != NSDishClass::kUnsent || refuseEditInDoubt(line)) return;
     switch (line->m_iType) {
     case 0: line->m_iType = 1; break;
     case 1: line->m_iType = 4; break;

@@ -168,8 +168,8 @@ public:
     // there, with no further exchange in the same tap.
     static bool leftInDoubt();
     // A line that may already be on the server is not changed before that is settled or decided:
-    // true (and the waiter told why) for such a line.
-    bool refuseEditInDoubt(const std::shared_ptr<NSDishClass>& line);
+    // true (and the waiter told why, with every screen's one refusal) for such a line.
+    static bool refuseEditInDoubt(const std::shared_ptr<NSDishClass>& line);
     // A guest's cart of a shop's dishes goes to the web service only ("提交订单"), never to a desk
     // or the back office: true (and the guest told so) while it is the current desk.
     bool refuseGuestCart();
@@ -302,6 +302,8 @@ private:
     // Before a send: the chosen lines that may already be on the server are named, with what the
     // server holds of their dishes, and the waiter decides; true when that question was asked.
     bool askAboutUnsure(const NSDeskClass& desk, int row);
+    // 取消 sends nothing; 仍然送出 the whole send, those lines with it; 删除它们,只送其余 removes
+    // them and asks about the rest of the send as usual.
     void answerUnsure(int buttonIndex);
 
     std::vector<std::shared_ptr<NSDishClass>> unsureAsked_;

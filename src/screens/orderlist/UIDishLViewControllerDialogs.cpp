@@ -32,30 +32,42 @@ void UIDishLViewController::SelectDlgOk() {
         auto tree = picker.m_tree;
         const std::string written = picker.m_writeText;
         auto desk = NSServer::getNowDesk();
-        for (auto& line : desk->m_DishList) {
-            // A line that may already be on the server keeps the tastes it went with.
-            if (line->m_iState != NSDishClass::kUnsent || NSServer::isUnsureLine(*desk, *line)) continue;
+        auto setTastes = [&](NSDishClass& line) {
             if (m_allKouws)
-                std::erase_if(line->m_KouwArray, [this](const std::string& id) {
+                std::erase_if(line.m_KouwArray, [this](const std::string& id) {
                     return std::find(m_allKouws->begin(), m_allKouws->end(), id) != m_allKouws->end();
                 });
             for (int node = 1; tree && node < tree->m_length; ++node)
                 if (static_cast<std::size_t>(node) < tree->m_uint.size() && tree->m_uint[static_cast<std::size_t>(node)] == 1)
-                    line->AddKouwID(column(tree->m_code, node) + ",");
+                    line.AddKouwID(column(tree->m_code, node) + ",");
             if (db) {
                 db->m_strSpec = written;
                 // One space typed alone clears the free text the lines had.
                 if (written == " ") {
-                    line->DelKouwID(line->GetKouwDefine());
+                    line.DelKouwID(line.GetKouwDefine());
                     db->m_strSpec.clear();
                 }
-                line->AddKouwID(db->m_strSpec + ",");
+                line.AddKouwID(db->m_strSpec + ",");
             }
-            line->CreateKouwString();
+            line.CreateKouwString();
+        };
+        bool keptInDoubt = false;
+        for (auto& line : desk->m_DishList) {
+            if (line->m_iState != NSDishClass::kUnsent) continue;
+            if (!NSServer::isUnsureLine(*desk, *line)) {
+                setTastes(*line);
+                continue;
+            }
+            // A line that may already be on the server keeps the tastes it went with; the waiter
+            // hears why when the choice would have changed them.
+            auto would = NSDishClass::initWithDish(*line);
+            setTastes(*would);
+            keptInDoubt = keptInDoubt || would->m_KouwArray != line->m_KouwArray;
         }
         reload();
         save();
         SelectDlgCancel();
+        if (keptInDoubt) ScreenRoot::tellEditInDoubt();
         return;
     }
     // The other arms read the chosen row; a picker with no row to choose waits for cancel.

@@ -35,9 +35,17 @@ void UIDishLViewController::delAllDish(const std::optional<std::string>& word) {
 
 namespace {
 
-void setServingMode(int mode) {
-    for (auto& line : NSServer::getNowDesk()->m_DishList)
-        if (line->m_iState == NSDishClass::kUnsent && line->m_fQuantity > 0) line->m_iType = mode;
+// Every unsent line of some quantity takes the mode, except a line that may already be on the
+// server: it keeps the mode it went with. Answers whether such a line was left with another mode.
+bool setServingMode(int mode) {
+    auto desk = NSServer::getNowDesk();
+    bool keptInDoubt = false;
+    for (auto& line : desk->m_DishList) {
+        if (line->m_iState != NSDishClass::kUnsent || line->m_fQuantity <= 0 || line->m_iType == mode) continue;
+        if (NSServer::isUnsureLine(*desk, *line)) keptInDoubt = true;
+        else line->m_iType = mode;
+    }
+    return keptInDoubt;
 }
 
 }  // namespace
@@ -45,17 +53,19 @@ void setServingMode(int mode) {
 void UIDishLViewController::allJiQ(const std::optional<std::string>& word) {
     if (isSubViewShow(false)) return;
     if (askFirst(word, kAskFire, "dishl15")) return;
-    setServingMode(0);
+    const bool kept = setServingMode(0);
     reload();
     save();
+    if (kept) ScreenRoot::tellEditInDoubt();
 }
 
 void UIDishLViewController::allJiaoQ(const std::optional<std::string>& word) {
     if (isSubViewShow(false)) return;
     if (askFirst(word, kAskHold, "dishl16")) return;
-    setServingMode(1);
+    const bool kept = setServingMode(1);
     reload();
     save();
+    if (kept) ScreenRoot::tellEditInDoubt();
 }
 
 void UIDishLViewController::undelDishes() {

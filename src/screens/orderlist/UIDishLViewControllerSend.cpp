@@ -66,10 +66,7 @@ bool UIDishLViewController::readBackOtherIfInDoubt(const NSDeskClass& other) {
 }
 
 bool UIDishLViewController::refuseEditInDoubt(const std::shared_ptr<NSDishClass>& line) {
-    if (!line || !NSServer::isUnsureLine(*NSServer::getNowDesk(), *line)) return false;
-    // The server may hold it as it went: an edit now would be lost when a read shows it booked.
-    tell(wordFormat("unsure17", "这个菜品可能已经下单,在与服务器核对或送单时决定之前不能修改", {}));
-    return true;
+    return line && ScreenRoot::refuseEditInDoubt(*NSServer::getNowDesk(), *line);
 }
 
 bool UIDishLViewController::askAboutUnsure(const NSDeskClass& desk, int row) {
@@ -123,18 +120,10 @@ void UIDishLViewController::answerUnsure(int buttonIndex) {
     if (asked.empty() || (buttonIndex != 1 && buttonIndex != 2)) return;
     if (buttonIndex == 1) {
         NSServer::releaseUnsureLines(*desk, asked);
-        // Sent anyway: those lines and no others. The rest of a choice stays chosen for its own
-        // send, with its own confirmation.
-        std::vector<std::shared_ptr<NSDishClass>> others;
-        if (sendIndex_ == -1)
-            for (auto& line : desk->m_DishList) {
-                if (!line->isUnsent()) continue;
-                const bool isAsked = std::find(asked.begin(), asked.end(), line) != asked.end();
-                if (line->m_bisChoose && !isAsked) others.push_back(line);
-                line->m_bisChoose = isAsked;
-            }
+        // Sent anyway: the whole send the waiter asked for (the chosen lines, or every unsent
+        // line), the lines asked about with it, in one request. The question stood in for the
+        // confirmation.
         onSendCaip(std::string(kNoLogin), sendIndex_);
-        for (auto& line : others) line->m_bisChoose = true;
         reload();
         return;
     }

@@ -8,9 +8,12 @@
 #include <optional>
 
 #include "OrderListFixture.h"
+#include "model/NSCplbTreeClass.h"
 #include "platform/foundation/FileSystem.h"
 #include "net/ServerClient.h"
 #include "online/NSHTTPServer.h"
+#include "screens/menu/NSCaipViewCell.h"
+#include "screens/menu/UISelectCaipViewController.h"
 #include "screens/orderlist/OrderListRules.h"
 
 namespace {
@@ -503,51 +506,161 @@ TEST_F(Doubt, AKillWhileTheRequestWaitsOrAfterTheSettleBooksNothingTwice) {
     }
 }
 
-// The answers to the question send what they say: "删除它们,只送其余" the rest of the waiter's choice
-// after the usual confirmation (nothing when only lines in doubt were chosen), "仍然送出" those
-// lines and no others.
-TEST_F(Doubt, TheAnswersToTheDoubtQuestionSendExactlyWhatTheySay) {
+// The answers to the question do what they say, counted on the server's side: "取消" sends nothing
+// and the line stays in doubt; "仍然送出" sends the whole send (the chosen lines, or every unsent
+// line when none was chosen), the line in doubt with it, in one request; "删除它们,只送其余" removes
+// the line in doubt and sends the rest of the send after the usual confirmation (nothing when only
+// it was chosen). What the send did not mean stays unsent; what it meant is booked once.
+TEST_F(Doubt, TheAnswersToTheDoubtQuestionSendTheSendTheyName) {
+    enum Chosen { kNone, kDoubtAndOther, kOnlyDoubt };
     struct Case {
-        const char* name;
         const char* answer;
-        bool chooseOther;           // a line outside the doubt is chosen too
-        std::size_t adddishLines;   // lines of the next adddish (0: none goes)
-        std::size_t unsentAfter;
+        Chosen chosen;
+        const char* confirmation;         // the usual confirmation that comes before the send
+        std::vector<std::size_t> booked;  // menu indexes of the lines on the server afterwards
+        std::vector<std::size_t> unsent;  // menu indexes of the lines left unsent
     } cases[] = {
-        {"removed, only they were chosen", "删除它们,只送其余", false, 0, 3},
-        {"removed, with another chosen", "删除它们,只送其余", true, 1, 2},
-        {"sent anyway, with another chosen", "仍然送出", true, 1, 3},
+        {"取消", kDoubtAndOther, nullptr, {}, {0, 1, 2, 3}},
+        {"取消", kNone, nullptr, {}, {0, 1, 2, 3}},
+        {"仍然送出", kDoubtAndOther, nullptr, {0, 3}, {1, 2}},
+        {"仍然送出", kNone, nullptr, {0, 1, 2, 3}, {}},
+        {"删除它们,只送其余", kDoubtAndOther, "确定发送选中的1个菜品吗？", {3}, {1, 2}},
+        {"删除它们,只送其余", kNone, "确定发送全部3个菜品吗？", {1, 2, 3}, {}},
+        {"删除它们,只送其余", kOnlyDoubt, nullptr, {}, {1, 2, 3}},
+    };
+    auto ofDishes = [this](const std::vector<std::size_t>& menuIndexes) {
+        std::vector<std::string> out;
+        for (auto i : menuIndexes) out.push_back(*dish(i)->m_strID + "x1");
+        std::sort(out.begin(), out.end());
+        return out;
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.answer) + (c.chosen == kNone ? ", none chosen" : c.chosen == kOnlyDoubt ? ", only it chosen" : ", chosen"));
         freeDesks({0});
         openDesk(0);
-        // One line goes and is lost on the way; then two more wait beside it, unchosen.
+        const std::string id = deskID(0);
+        // One line goes and is lost on the way; then three more wait beside it.
         lines() = {line(0)};
         stalledSend(false);
         pickDesk(0);
         closeAlerts();
         lines().insert(lines().end(), {line(1), line(2), line(3)});
         ASSERT_EQ(NSServer::unsureLines(*NSServer::getNowDesk()).size(), 1u);
-        for (auto& l : lines()) l->m_bisChoose = NSServer::isUnsureLine(*NSServer::getNowDesk(), *l);
-        if (c.chooseOther) lines().back()->m_bisChoose = true;
+        lines()[0]->m_bisChoose = c.chosen != kNone;
+        lines()[3]->m_bisChoose = c.chosen == kDoubtAndOther;
         sim.clearRecords();
         list->onSendCaip(std::nullopt, -1);
         ASSERT_EQ(alerts().size(), 1u);
         ASSERT_TRUE(alertMessage().starts_with("上次送单")) << alertMessage();
         tap(c.answer);
-        if (std::string(c.answer) == "删除它们,只送其余" && c.adddishLines > 0) {
-            EXPECT_EQ(alertMessage(), "确定发送选中的1个菜品吗？") << "the usual confirmation";
+        if (c.confirmation) {
+            EXPECT_EQ(alertMessage(), c.confirmation) << "the usual confirmation";
             EXPECT_EQ(requests("adddish"), 0);
             tap("确定");
         }
         closeAlerts();
-        const auto sent = sim.requestsFor("adddish");
-        ASSERT_EQ(sent.size(), c.adddishLines > 0 ? 1u : 0u);
-        if (!sent.empty()) EXPECT_EQ(carried("adddish"), c.adddishLines);
-        EXPECT_EQ(unsentCount(), c.unsentAfter);
-        EXPECT_EQ(sim.desk(deskID(0))->lines.size(), c.adddishLines);
-        if (c.chooseOther && c.unsentAfter == 3) EXPECT_TRUE(lines().back()->m_bisChoose) << "still chosen";
+        EXPECT_EQ(requests("adddish"), c.booked.empty() ? 0 : 1) << "one send";
+        EXPECT_EQ(booked(id), ofDishes(c.booked));
+        std::vector<std::string> unsent;
+        for (auto& l : lines())
+            if (l->isUnsent()) unsent.push_back(l->caipID() + platform::fmt("x%g", l->m_fQuantity));
+        std::sort(unsent.begin(), unsent.end());
+        EXPECT_EQ(unsent, ofDishes(c.unsent));
+        EXPECT_EQ(NSServer::unsureLines(*NSServer::getNowDesk()).size(), std::string(c.answer) == "取消" ? 1u : 0u);
+    }
+}
+
+// A line in doubt is never changed without a word: each edit leaves it as it went and says why,
+// with the line editor's reason, while a whole-desk change still reaches the other unsent line.
+TEST_F(Doubt, EveryEditOfALineInDoubtLeavesItAsItWentAndSaysWhy) {
+    // A taste under a kind of tastes: the picker opens the kind, then marks the taste.
+    auto tastes = NSServer::getCaipDB()->m_kouws;
+    ASSERT_GE(tastes->m_length, 3);
+    ASSERT_EQ(tastes->m_pid[2], 1);
+    // The line in doubt is of a dish that a category of its own (none under it) lists.
+    std::string shownIn;
+    std::size_t shownDish = 0;
+    std::function<void(const NSCplbTreeList&)> findListed = [&](const NSCplbTreeList& nodes) {
+        for (const auto& node : nodes) {
+            if (!shownIn.empty()) return;
+            if (!node->subCplbTrees.empty()) {
+                findListed(node->subCplbTrees);
+                continue;
+            }
+            if (node->caips.empty()) continue;
+            const auto& all = NSServer::getCaipDB()->m_CaipArray;
+            shownDish = static_cast<std::size_t>(std::find(all.begin(), all.end(), node->caips.front()) - all.begin());
+            shownIn = node->cplb->m_strUid;
+        }
+    };
+    findListed(NSServer::getCaipDB()->rootCplbTrees);
+    ASSERT_FALSE(shownIn.empty());
+    struct Case {
+        const char* name;
+        int mode;  // the serving mode the line in doubt went with
+        std::function<void()> edit;
+        std::function<bool(const NSDishClass& other)> otherChanged;  // none: a row's own edit
+    };
+    const std::string taste = tastes->m_code[2];
+    auto tastesOf = [](const NSDishClass& l) { return l.m_KouwArray; };
+    const Case cases[] = {
+        {"the row's serving-mode button", 1, [&] { tapRow(0, Row::ServingMode); }, nullptr},
+        {"全部即起", 1, [&] { menu("全部即起"); tap("确定"); },
+         [](const NSDishClass& other) { return other.m_iType == 0; }},
+        {"全部叫起", 0, [&] { menu("全部叫起"); tap("确定"); },
+         [](const NSDishClass& other) { return other.m_iType == 1; }},
+        {"整桌要求", 0, [&] {
+             menu("整桌要求");
+             pick(tastes->m_name[1], false);
+             pick(tastes->m_name[2]);
+         },
+         [&](const NSDishClass& other) {
+             auto now = tastesOf(other);
+             return std::find(now.begin(), now.end(), taste) != now.end();
+         }},
+        // Last: the menu stays over the list.
+        {"the dish menu tile's −", 0, [&] {
+             // The menu opens at the category that lists the dish, as the welcome screen opens it.
+             root->begin(shownIn);
+             settle();
+             ASSERT_TRUE(root->selectCaipViewController);
+             auto& shown = root->selectCaipViewController->nowCplb()->caips;
+             auto at = std::find(shown.begin(), shown.end(), dish(shownDish));
+             ASSERT_NE(at, shown.end());
+             auto tile = root->selectCaipViewController->tileAt(static_cast<int>(at - shown.begin()));
+             ASSERT_TRUE(tile);
+             auto r = ui::tapView(*window, *tile->cancelCaipB);
+             ASSERT_TRUE(r.ok) << r.error << "\n" << dump();
+             loop().drain();
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeDesks({0});
+        openDesk(0);
+        auto inDoubt = line(shownDish, 2);
+        inDoubt->m_iType = c.mode;
+        lines() = {inDoubt};
+        stalledSend(false);
+        auto other = line(shownDish == 1 ? 2 : 1);
+        other->m_iType = c.mode;
+        lines().push_back(other);
+        ASSERT_TRUE(NSServer::isUnsureLine(*NSServer::getNowDesk(), *inDoubt));
+        showDesk();
+        advance(3.5);  // the message panel has cleared
+        const auto before = NSDishClass::initWithDish(*inDoubt);
+        c.edit();
+        ASSERT_EQ(lines().front(), inDoubt) << "still on the desk";
+        EXPECT_EQ(inDoubt->m_iType, before->m_iType);
+        EXPECT_EQ(inDoubt->m_fQuantity, before->m_fQuantity);
+        EXPECT_EQ(tastesOf(*inDoubt), tastesOf(*before));
+        EXPECT_NE(alertMessage().find("不能修改"), std::string::npos) << "the line editor's reason: " << alertMessage();
+        if (c.otherChanged) {
+            EXPECT_TRUE(c.otherChanged(*other)) << "the rest of the desk takes the change";
+        }
+        EXPECT_EQ(savedLines(deskID(0)).front()->m_iType, before->m_iType) << "nor changed on disk";
+        closeAlerts();
     }
 }
 
