@@ -58,8 +58,14 @@ void UIDishLViewController::allJiaoQ(const std::optional<std::string>& word) {
     save();
 }
 
+bool UIDishLViewController::refuseOnGuestCart() {
+    if (!NSServer::getNowDesk()->isGuestCart) return false;
+    tell(wordFormat("guestcart2", "在线订单点菜时不能使用此功能", {}));
+    return true;
+}
+
 void UIDishLViewController::undelDishes() {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     auto desk = NSServer::getNowDesk();
     auto bin = NSServer::getRubbishs();
     desk->m_DishList.insert(desk->m_DishList.end(), bin->begin(), bin->end());
@@ -78,14 +84,14 @@ void UIDishLViewController::startOfflineDesk() {
 }
 
 void UIDishLViewController::newOutDesk() {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     startOfflineDesk();
     SelectDlgCancel();
     reload();
 }
 
 void UIDishLViewController::copyDeskDishs() {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     auto desk = NSServer::getNowDesk();
     auto copies = NSServer::getCaipCopys();
     copies->clear();
@@ -96,7 +102,7 @@ void UIDishLViewController::copyDeskDishs() {
 }
 
 void UIDishLViewController::pasteDeskDishs(const std::optional<std::string>& word) {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     auto desk = NSServer::getNowDesk();
     if (NSServer::getCopyDeskId() == desk->m_strDeskID) {
         ask(0, UIDishLViewController::word("lost"), UIDishLViewController::word("dishl1"),

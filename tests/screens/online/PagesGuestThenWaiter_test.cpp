@@ -1,7 +1,7 @@
 // One terminal, guests and waiters in turn: a guest's online orders (one accepted, one refused)
 // fill their carts from a shop's web menu, and the waiter who comes next finds the restaurant's
-// menu, his own offline order and a desk that opens, against both simulators. What the guest
-// deleted goes with the guest's order.
+// menu, his own offline order and a desk that opens, against both simulators. A cart's lines leave
+// it only by the submit, and what the guest deleted goes with the guest's order.
 
 #include "GData/GDataXML.h"
 #include "PagesFixture.h"
@@ -298,6 +298,60 @@ TEST_F(GuestThenWaiter, AGuestWhoLeavesWithoutSubmittingLeavesNothingBehind) {
     web.releaseHeld();
     ASSERT_TRUE(answers());
     restaurantsAgain("back from the online home before the shop's menu came");
+}
+
+// While the guest's cart is current, every operation of the list that would copy its lines out,
+// bring the waiter's lines in, or take the cart (or the guest's next dishes) to another desk is
+// refused with its reason, even for a waiter in waiter mode.
+TEST_F(GuestThenWaiter, TheCartRefusesWhatWouldCarryItsLinesOffOrBringOthersIn) {
+    auto own = ownOfflineOrder();
+    // What the waiter deleted and copied before the guest came.
+    auto deleted = lineOf(plainDishes[1]);
+    NSServer::getRubbishs()->push_back(deleted);
+    NSServer::getCaipCopys()->push_back(own->m_DishList[0]);
+    NSServer::setCopyDeskId(deskID);
+
+    logIn();
+    addToOrder5001("宫保鸡丁");
+    auto cart = NSServer::getNowDesk();
+    ASSERT_TRUE(cart->isGuestCart);
+    tap("已点菜单");
+    settle();
+    waiterMode();
+    const auto cartLines = cart->m_DishList;
+    ASSERT_EQ(cartLines.size(), 1u);
+
+    struct Case {
+        const char* title;
+        bool inMenu;  // an entry of the function menu, else a button of the toolbar
+    } cases[] = {
+        {"复制菜单", true}, {"黏贴菜单", true}, {"还原删除", true}, {"新建离线", true},
+        {"换台", true},     {"换台", false},    {"并台", true},     {"修改开台", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + (c.inMenu ? " in the menu" : " on the toolbar"));
+        if (c.inMenu) menuEntry(c.title);
+        else tap(c.title);
+        EXPECT_EQ(alertMessage(), "在线订单点菜时不能使用此功能");
+        if (!alerts().empty()) tap("确定");
+        EXPECT_FALSE(root->selectViewController) << "no desk picker";
+        EXPECT_FALSE(root->listViewController->selectViewController);
+        EXPECT_EQ(NSServer::getNowDesk(), cart);
+        EXPECT_EQ(cart->m_DishList, cartLines);
+        EXPECT_TRUE(NSServer::getCaipCopys()->empty()) << "nothing of the cart copied";
+        EXPECT_EQ(NSServer::getOutDesk()->size(), 2u) << "no offline desk beside his own and the cart";
+        settle();
+    }
+
+    // The welcome screen: his deleted line and his copies are his again.
+    tap("返回");
+    settle();
+    tap("返回");
+    settle();
+    EXPECT_EQ(*NSServer::getRubbishs(), NSDishList{deleted});
+    EXPECT_EQ(*NSServer::getCaipCopys(), NSDishList{own->m_DishList[0]});
+    EXPECT_EQ(NSServer::getCopyDeskId(), deskID);
+    expectOnlyOwnOfflineOrder(own);
 }
 
 // The guest deletes the dish from the cart and leaves. The waiter's 还原删除 on his desk brings
