@@ -68,12 +68,16 @@ void UIDishLViewController::undelDishes() {
     if (isSubViewShow(false) || refuseOnGuestCart()) return;
     auto desk = NSServer::getNowDesk();
     auto bin = NSServer::getRubbishs();
-    desk->m_DishList.insert(desk->m_DishList.end(), bin->begin(), bin->end());
-    bin->clear();
+    // Only dishes of the menu loaded now come back; the others wait in the bin for a menu that
+    // has them.
+    auto restored = orderlist::splitByMenu(*bin);
+    desk->m_DishList.insert(desk->m_DishList.end(), restored.known.begin(), restored.known.end());
+    *bin = std::move(restored.unknown);
     // The restored lines stand elsewhere now: their groups point at their new places.
     renumberGroups(desk->m_DishList);
     reload();
     save();
+    if (!bin->empty()) tell(word("dishl49"));
 }
 
 void UIDishLViewController::startOfflineDesk() {
@@ -117,7 +121,10 @@ void UIDishLViewController::pasteDeskDishs(const std::optional<std::string>& wor
         return;
     }
     const std::string waiter = NSServer::getNowUser()->m_strUserID;
-    for (const auto& source : *copies) {
+    // Only dishes of the menu loaded now are pasted; the others stay copied for a menu that has
+    // them.
+    auto pasted = orderlist::splitByMenu(*copies);
+    for (const auto& source : pasted.known) {
         // A copy of its own: the desk copied from keeps its line, and a later change or send of
         // one desk's line never touches the other's.
         auto line = NSDishClass::initWithDish(*source);
@@ -137,10 +144,11 @@ void UIDishLViewController::pasteDeskDishs(const std::optional<std::string>& wor
         }
         desk->m_DishList.push_back(line);
     }
-    copies->clear();
+    *copies = std::move(pasted.unknown);
     renumberGroups(desk->m_DishList);
     reload();
     save();
+    if (!copies->empty()) tell(UIDishLViewController::word("dishl49"));
 }
 
 void UIDishLViewController::delDishs(const std::optional<std::string>& word) {
