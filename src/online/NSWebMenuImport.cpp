@@ -1,6 +1,7 @@
 #include "online/NSWebMenuImport.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -35,16 +36,37 @@ std::vector<std::string> split(const std::string& text, char separator) {
     }
 }
 
-// What the imports of the guest's order changed besides the menu: the carts they made, and the
-// desk that was current before the first of them.
+// What the imports of the guest's order changed besides the menu: the carts they made, the desk
+// that was current before the first of them, and the waiter's deleted lines and copies, set aside
+// while the guest orders.
 struct GuestOrder {
+    bool underWay = false;
     std::vector<std::weak_ptr<NSDeskClass>> carts;
     std::shared_ptr<NSDeskClass> deskBefore;
+    NSDishList waiterBin, waiterCopies;
+    std::string waiterCopyDeskId;
 };
 
 GuestOrder& guestOrder() {
     static GuestOrder order;
     return order;
+}
+
+// The deleted-lines bin and the copy buffer serve whoever orders now: the guest's order starts
+// with neither of the waiter's, so no restore, paste or dish-menu choice brings a restaurant's
+// line into a cart; and what the guest deleted or copied goes with the guest's order, so none of
+// the shop's lines reaches a waiter's desk that way.
+void setAsideWaitersLines(GuestOrder& order) {
+    order.waiterBin = std::exchange(*NSServer::getRubbishs(), {});
+    order.waiterCopies = std::exchange(*NSServer::getCaipCopys(), {});
+    order.waiterCopyDeskId = NSServer::getCopyDeskId();
+    NSServer::setCopyDeskId("");
+}
+
+void giveBackWaitersLines(GuestOrder& order) {
+    *NSServer::getRubbishs() = std::exchange(order.waiterBin, {});
+    *NSServer::getCaipCopys() = std::exchange(order.waiterCopies, {});
+    NSServer::setCopyDeskId(std::exchange(order.waiterCopyDeskId, {}));
 }
 
 bool holds(const std::vector<std::shared_ptr<NSDeskClass>>& desks, const std::shared_ptr<NSDeskClass>& desk) {
@@ -68,6 +90,7 @@ void NSWebMenuImport::loadShopCaip() {
     // The waiter's desk comes back when the guest's order ends; a later import of the same
     // order (the detail after the form) keeps the desk of the first.
     if (auto before = NSServer::getNowDesk(); !isGuestCart(before)) guestOrder().deskBefore = before;
+    if (!std::exchange(guestOrder().underWay, true)) setAsideWaitersLines(guestOrder());
     auto desk = std::make_shared<NSDeskClass>();
     desk->isGuestCart = true;
     guestOrder().carts.push_back(desk);
@@ -101,6 +124,7 @@ void NSWebMenuImport::endGuestOrder() {
     }
 
     GuestOrder& order = guestOrder();
+    if (std::exchange(order.underWay, false)) giveBackWaitersLines(order);
     std::vector<std::shared_ptr<NSDeskClass>> carts;
     for (const auto& cart : order.carts)
         if (auto desk = cart.lock()) carts.push_back(std::move(desk));

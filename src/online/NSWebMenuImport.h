@@ -27,7 +27,8 @@ public:
     std::function<void(const std::string&)> showMessage;
 
     // Step 1: the new current desk, then the food-type request. An order without a shop is not
-    // imported at all.
+    // imported at all. The first import of a guest's order sets the waiter's deleted lines and
+    // copies aside until the order ends.
     void loadShopCaip();
     // Step 2: the food types, kept until the foods arrive; then the food request.
     void receiveCplb(const std::string& answer, NSHTTPServer& request);
@@ -50,8 +51,10 @@ public:
     // Ends the guest's order: imports still under way are dropped; a web menu gives way to the
     // restaurant's own, loaded again from its files as at start-up (the sold-out and discount
     // lists the back office sent stay); the carts leave the offline desks and the offline file;
-    // and when a cart is current, the desk that was current before the first import is again
-    // (or, when that one has gone, the first offline desk or a new one).
+    // the lines deleted or copied during the guest's order are dropped and the waiter's, set
+    // aside by the first import, are back; and when a cart is current, the desk that was current
+    // before the first import is again (or, when that one has gone, the first offline desk or a
+    // new one).
     static void endGuestOrder();
 
 private:

@@ -52,6 +52,27 @@ std::optional<std::string> menuPrice(const NSDishClass& line) {
     return dish->m_strPrice;
 }
 
+MenuLines splitByMenu(const std::vector<std::shared_ptr<NSDishClass>>& lines) {
+    auto db = NSServer::getCaipDB();
+    auto onMenu = [&db](const std::shared_ptr<NSDishClass>& line) {
+        auto dish = db ? db->GetCaipFromID(line->caipID()) : nullptr;
+        return dish && !dish->strID().empty();
+    };
+    // Items and add-ons follow the line they belong to; anything else starts a group.
+    auto follows = [](const NSDishClass& line) { return !line.m_bisSet && (line.m_bAddOn || line.m_bisExp); };
+    MenuLines split;
+    for (std::size_t from = 0; from < lines.size();) {
+        std::size_t to = from + 1;
+        while (to < lines.size() && follows(*lines[to])) ++to;
+        const auto first = lines.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto last = lines.begin() + static_cast<std::ptrdiff_t>(to);
+        auto& side = std::all_of(first, last, onMenu) ? split.known : split.unknown;
+        side.insert(side.end(), first, last);
+        from = to;
+    }
+    return split;
+}
+
 std::vector<std::shared_ptr<NSDishClass>> linesToSend(const NSDeskClass& desk, int row) {
     std::vector<std::shared_ptr<NSDishClass>> marked;
     const auto& lines = desk.m_DishList;

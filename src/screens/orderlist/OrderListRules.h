@@ -1,7 +1,7 @@
 #pragma once
 // The rules the order list applies to a desk's lines, apart from any screen: which lines are
-// unsent, how line groups take their head positions, which lines a send marks, and what a return
-// line and the return lines of its add-ons carry.
+// unsent, how line groups take their head positions, which lines a send marks, which lines a paste
+// or a restore takes, and what a return line and the return lines of its add-ons carry.
 
 #include <functional>
 #include <memory>
@@ -31,6 +31,14 @@ std::vector<std::shared_ptr<NSDishClass>> linesToSend(const NSDeskClass& desk, i
 // it: the unit's own price among the dish's further units, a portion's share of the price of a
 // dish sold by the portion, else the dish's price. None when the menu lacks the dish.
 std::optional<std::string> menuPrice(const NSDishClass& line);
+
+// The lines of a deleted-lines bin or a copy buffer (in list order) whose dishes the menu loaded
+// now holds, and the rest. A line group (a set meal, or a plain line, with its items and add-ons)
+// goes to one side whole: it is taken only when the menu holds every dish of it.
+struct MenuLines {
+    std::vector<std::shared_ptr<NSDishClass>> known, unknown;
+};
+MenuLines splitByMenu(const std::vector<std::shared_ptr<NSDishClass>>& lines);
 
 // The add-on lines of a plain line: add-ons without the set flag sharing its group position.
 std::vector<std::shared_ptr<NSDishClass>> addOnChildren(const NSDeskClass& desk, const NSDishClass& line);

@@ -173,6 +173,10 @@ public:
     // A guest's cart of a shop's dishes goes to the web service only ("提交订单"), never to a desk
     // or the back office: true (and the guest told so) while it is the current desk.
     bool refuseGuestCart();
+    // A waiter's operation that would copy the cart's lines out, bring other lines in, or move
+    // the cart to a desk or the guest's next dishes off it: true (and the guest told that it is
+    // not for an online order) while a guest's cart is current.
+    bool refuseOnGuestCart();
 
     // ---- Function menu and alert answers --------------------------------------------------------
     void otherFun();

@@ -31,7 +31,7 @@ void UIDishLViewController::changeMoney() {
 }
 
 void UIDishLViewController::turnDesk() {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     if (rootController_) rootController_->trunDesk();
 }
 
@@ -55,7 +55,7 @@ void UIDishLViewController::clearDesk(bool confirmed) {
 }
 
 void UIDishLViewController::addDeskXiaoF() {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     auto desk = NSServer::getNowDesk();
     if (desk->m_strDeskName.empty()) {
         ask(0, word("tishi"), word("adddeskNo"), word("onok"));
@@ -89,7 +89,7 @@ bool UIDishLViewController::addDeskXiaoFOk(const std::optional<std::string>& gue
 }
 
 void UIDishLViewController::changeDeskTit() {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     if (NSServer::getNowDesk()->m_strDeskID.empty()) {
         ask(kAskPaste, word("tishi"), "请先选择桌台，然后进行操作", word("onok"));
         return;

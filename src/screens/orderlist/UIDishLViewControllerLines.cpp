@@ -68,16 +68,26 @@ void UIDishLViewController::allJiaoQ(const std::optional<std::string>& word) {
     if (kept) ScreenRoot::tellEditInDoubt();
 }
 
+bool UIDishLViewController::refuseOnGuestCart() {
+    if (!NSServer::getNowDesk()->isGuestCart) return false;
+    tell(wordFormat("guestcart2", "在线订单点菜时不能使用此功能", {}));
+    return true;
+}
+
 void UIDishLViewController::undelDishes() {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     auto desk = NSServer::getNowDesk();
     auto bin = NSServer::getRubbishs();
-    desk->m_DishList.insert(desk->m_DishList.end(), bin->begin(), bin->end());
-    bin->clear();
+    // Only dishes of the menu loaded now come back; the others wait in the bin for a menu that
+    // has them.
+    auto restored = orderlist::splitByMenu(*bin);
+    desk->m_DishList.insert(desk->m_DishList.end(), restored.known.begin(), restored.known.end());
+    *bin = std::move(restored.unknown);
     // The restored lines stand elsewhere now: their groups point at their new places.
     renumberGroups(desk->m_DishList);
     reload();
     save();
+    if (!bin->empty()) tell(word("dishl49"));
 }
 
 void UIDishLViewController::startOfflineDesk() {
@@ -88,14 +98,14 @@ void UIDishLViewController::startOfflineDesk() {
 }
 
 void UIDishLViewController::newOutDesk() {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     startOfflineDesk();
     SelectDlgCancel();
     reload();
 }
 
 void UIDishLViewController::copyDeskDishs() {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     auto desk = NSServer::getNowDesk();
     auto copies = NSServer::getCaipCopys();
     copies->clear();
@@ -106,7 +116,7 @@ void UIDishLViewController::copyDeskDishs() {
 }
 
 void UIDishLViewController::pasteDeskDishs(const std::optional<std::string>& word) {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     auto desk = NSServer::getNowDesk();
     if (NSServer::getCopyDeskId() == desk->m_strDeskID) {
         ask(0, UIDishLViewController::word("lost"), UIDishLViewController::word("dishl1"),
@@ -121,7 +131,10 @@ void UIDishLViewController::pasteDeskDishs(const std::optional<std::string>& wor
         return;
     }
     const std::string waiter = NSServer::getNowUser()->m_strUserID;
-    for (const auto& source : *copies) {
+    // Only dishes of the menu loaded now are pasted; the others stay copied for a menu that has
+    // them.
+    auto pasted = orderlist::splitByMenu(*copies);
+    for (const auto& source : pasted.known) {
         // A copy of its own: the desk copied from keeps its line, and a later change or send of
         // one desk's line never touches the other's.
         auto line = NSDishClass::initWithDish(*source);
@@ -141,10 +154,11 @@ void UIDishLViewController::pasteDeskDishs(const std::optional<std::string>& wor
         }
         desk->m_DishList.push_back(line);
     }
-    copies->clear();
+    *copies = std::move(pasted.unknown);
     renumberGroups(desk->m_DishList);
     reload();
     save();
+    if (!copies->empty()) tell(UIDishLViewController::word("dishl49"));
 }
 
 void UIDishLViewController::delDishs(const std::optional<std::string>& word) {

@@ -1,6 +1,7 @@
 // One terminal, guests and waiters in turn: a guest's online orders (one accepted, one refused)
 // fill their carts from a shop's web menu, and the waiter who comes next finds the restaurant's
-// menu, his own offline order and a desk that opens, against both simulators.
+// menu, his own offline order and a desk that opens, against both simulators. A cart's lines leave
+// it only by the submit, and what the guest deleted goes with the guest's order.
 
 #include "GData/GDataXML.h"
 #include "PagesFixture.h"
@@ -117,6 +118,43 @@ protected:
         ASSERT_EQ(onDisk->front()->m_DishList.size(), 1u);
         EXPECT_EQ(onDisk->front()->m_DishList[0]->caipID(), plainDishes[0]->strID());
     }
+    // From the order list: the desk button, the waiter's login for it and the desk; his offline
+    // order, asked about, stays apart.
+    void openDeskKeepingOwnOrderApart() {
+        tap("桌台:");
+        logInOnPanel("0001", "123");
+        advance(0.3);
+        pickOnRoot(roomName);
+        pickOnRoot(deskName);
+        tapButton(*root->selectViewController->m_panel, *root->selectViewController->m_btOK);
+        advance(0.3);
+        EXPECT_EQ(alertMessage(), "是否将离线点的菜并入" + deskName + "？");
+        tap("否");
+        advance(0.3);
+    }
+    // On the open order list: the waiter logs in and stays in waiter mode, as one who lends the
+    // terminal to a guest may leave it; the list then offers its function menu and its transfer.
+    void waiterMode() {
+        tap("登录");
+        logInOnPanel("0001", "123");
+        settle();
+        tap("确定");  // the notice that waiter mode began
+        ASSERT_TRUE(NSServer::isWaiterUser());
+    }
+    // Opens the order list's function menu and presses one of its entries.
+    void menuEntry(const std::string& title) {
+        tap("功能");
+        advance(0.3);
+        tap(title);
+        advance(0.3);
+    }
+    // A new unsent line of that restaurant dish, as the dish menu appends it.
+    static std::shared_ptr<NSDishClass> lineOf(const std::shared_ptr<NSCaipClass>& dish) {
+        auto line = std::make_shared<NSDishClass>();
+        line->CopyCaip(dish);
+        line->m_fQuantity = 1;
+        return line;
+    }
     // The sold-out list's remaining quantity of a dish; none when it is not listed.
     static std::optional<std::string> soldOut(const NSCaipDBClass& db, const std::string& id) {
         const auto& list = *db.m_SellOut;
@@ -183,16 +221,7 @@ TEST_F(GuestThenWaiter, AfterTheGuestsOrdersTheWaiterOrdersFromTheRestaurantsMen
     EXPECT_TRUE(root->listViewController->bt_yuding->isHidden()) << "no online order is held for his lines";
 
     // He opens the desk (keeping his offline order apart), orders a dish and sends it.
-    tap("桌台:");
-    logInOnPanel("0001", "123");
-    advance(0.3);
-    pickOnRoot(roomName);
-    pickOnRoot(deskName);
-    tapButton(*root->selectViewController->m_panel, *root->selectViewController->m_btOK);
-    advance(0.3);
-    EXPECT_EQ(alertMessage(), "是否将离线点的菜并入" + deskName + "？");
-    tap("否");
-    advance(0.3);
+    openDeskKeepingOwnOrderApart();
     EXPECT_NE(alertMessage(), kMissingDish);
     EXPECT_NE(panelText().value_or(""), kMissingDish);
     ASSERT_EQ(NSServer::getNowDesk()->m_strDeskID, deskID) << alertMessage();
@@ -269,6 +298,120 @@ TEST_F(GuestThenWaiter, AGuestWhoLeavesWithoutSubmittingLeavesNothingBehind) {
     web.releaseHeld();
     ASSERT_TRUE(answers());
     restaurantsAgain("back from the online home before the shop's menu came");
+}
+
+// While the guest's cart is current, every operation of the list that would copy its lines out,
+// bring the waiter's lines in, or take the cart (or the guest's next dishes) to another desk is
+// refused with its reason, even for a waiter in waiter mode.
+TEST_F(GuestThenWaiter, TheCartRefusesWhatWouldCarryItsLinesOffOrBringOthersIn) {
+    auto own = ownOfflineOrder();
+    // What the waiter deleted and copied before the guest came.
+    auto deleted = lineOf(plainDishes[1]);
+    NSServer::getRubbishs()->push_back(deleted);
+    NSServer::getCaipCopys()->push_back(own->m_DishList[0]);
+    NSServer::setCopyDeskId(deskID);
+
+    logIn();
+    addToOrder5001("宫保鸡丁");
+    auto cart = NSServer::getNowDesk();
+    ASSERT_TRUE(cart->isGuestCart);
+    tap("已点菜单");
+    settle();
+    waiterMode();
+    const auto cartLines = cart->m_DishList;
+    ASSERT_EQ(cartLines.size(), 1u);
+
+    struct Case {
+        const char* title;
+        bool inMenu;  // an entry of the function menu, else a button of the toolbar
+    } cases[] = {
+        {"复制菜单", true}, {"黏贴菜单", true}, {"还原删除", true}, {"新建离线", true},
+        {"换台", true},     {"换台", false},    {"并台", true},     {"修改开台", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + (c.inMenu ? " in the menu" : " on the toolbar"));
+        if (c.inMenu) menuEntry(c.title);
+        else tap(c.title);
+        EXPECT_EQ(alertMessage(), "在线订单点菜时不能使用此功能");
+        if (!alerts().empty()) tap("确定");
+        EXPECT_FALSE(root->selectViewController) << "no desk picker";
+        EXPECT_FALSE(root->listViewController->selectViewController);
+        EXPECT_EQ(NSServer::getNowDesk(), cart);
+        EXPECT_EQ(cart->m_DishList, cartLines);
+        EXPECT_TRUE(NSServer::getCaipCopys()->empty()) << "nothing of the cart copied";
+        EXPECT_EQ(NSServer::getOutDesk()->size(), 2u) << "no offline desk beside his own and the cart";
+        settle();
+    }
+
+    // The welcome screen: his deleted line and his copies are his again.
+    tap("返回");
+    settle();
+    tap("返回");
+    settle();
+    EXPECT_EQ(*NSServer::getRubbishs(), NSDishList{deleted});
+    EXPECT_EQ(*NSServer::getCaipCopys(), NSDishList{own->m_DishList[0]});
+    EXPECT_EQ(NSServer::getCopyDeskId(), deskID);
+    expectOnlyOwnOfflineOrder(own);
+}
+
+// The guest deletes the dish from the cart and leaves. The waiter's 还原删除 on his desk brings
+// back what he deleted before the guest came, not the shop's dish, and his send carries only the
+// restaurant's dishes.
+TEST_F(GuestThenWaiter, WhatTheGuestDeletedEndsWithTheGuestsOrder) {
+    backoffice::SimDesk open = *sim.desk(deskID);
+    open.state = "6";
+    open.consumeID = "B81";
+    open.guests = 2;
+    sim.setDesk(open);
+    auto own = ownOfflineOrder();
+    auto deleted = lineOf(plainDishes[1]);
+    NSServer::getRubbishs()->push_back(deleted);
+
+    logIn();
+    addToOrder5001("宫保鸡丁");
+    tap("已点菜单");
+    settle();
+    auto cart = NSServer::getNowDesk();
+    ASSERT_EQ(cart->m_DishList.size(), 1u);
+    auto* remove = root->listViewController->rowButton(0, UIDishLViewController::RowButton::Delete);
+    ASSERT_TRUE(remove);
+    ASSERT_TRUE(ui::tapView(*window, *remove).ok);
+    loop().drain();
+    tap("确定");
+    ASSERT_TRUE(cart->m_DishList.empty());
+    ASSERT_EQ(NSServer::getRubbishs()->size(), 1u);
+    EXPECT_TRUE(isShopDish(NSServer::getRubbishs()->front()->caipID()));
+    tap("返回");
+    settle();
+    tap("返回");
+    settle();
+    ASSERT_EQ(root->view()->subviews().back(), root->welcomeViewController->view());
+
+    // The waiter opens his desk and restores there what he deleted.
+    tap("开始点菜");
+    settle();
+    tap("已点菜单");
+    settle();
+    openDeskKeepingOwnOrderApart();
+    auto desk = NSServer::getNowDesk();
+    ASSERT_EQ(desk->m_strDeskID, deskID) << alertMessage();
+    waiterMode();
+    menuEntry("还原删除");
+    ASSERT_EQ(desk->m_DishList.size(), 1u) << alertMessage();
+    EXPECT_EQ(desk->m_DishList[0]->caipID(), plainDishes[1]->strID());
+    tap("送单");
+    tap("确定");
+    settle();
+    ASSERT_TRUE(sim.desk(deskID));
+    ASSERT_EQ(sim.desk(deskID)->lines.size(), 1u) << alertMessage() << dump();
+    EXPECT_EQ(sim.desk(deskID)->lines[0].caipID, plainDishes[1]->strID());
+    for (const auto& request : sim.requestsFor("adddish"))
+        for (const auto& id : dishesOf(request)) EXPECT_FALSE(isShopDish(id)) << id;
+    auto saved = std::make_shared<NSDeskClass>();
+    saved->m_strDeskID = deskID;
+    NSServer::loadSelectDish(saved);
+    for (const auto& line : saved->m_DishList) EXPECT_FALSE(isShopDish(line->caipID())) << line->caipID();
+    expectOnlyOwnOfflineOrder(own);
 }
 
 }  // namespace

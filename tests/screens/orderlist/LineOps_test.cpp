@@ -119,6 +119,53 @@ TEST_F(LineOps, PasteAddsCopiesAsUnsentLinesOfTheWaiterAndRefusesTheSameDesk) {
     EXPECT_EQ(savedLines(to->m_strDeskID).size(), 2u);
 }
 
+// A paste or a restore takes only the dishes of the menu loaded now. A set meal one of whose
+// dishes a synchronisation took off the menu stays, whole, copied or deleted, and the waiter is
+// told to synchronise; the rest of the lines are taken.
+TEST_F(LineOps, PasteAndRestoreTakeOnlyTheDishesOfTheMenuLoadedNow) {
+    struct Case {
+        const char* entry;
+        std::size_t from, to;  // desks of the floor: copied from and pasted on, or one for both
+        bool asks;
+        std::shared_ptr<NSDishList> waiting;
+    } cases[] = {
+        {"黏贴菜单", 0, 1, true, NSServer::getCaipCopys()},
+        {"还原删除", 2, 2, false, NSServer::getRubbishs()},
+    };
+    auto& menuDishes = NSServer::getCaipDB()->m_CaipArray;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        openDesk(c.from);
+        auto first = line(0);
+        auto group = setMeal(3, {4, 5});
+        auto last = line(1);
+        lines() = {first, group[0], group[1], group[2], last};
+        renumberGroups(lines());
+        showDesk();
+        if (c.from != c.to) {
+            menu("复制菜单");  // nothing chosen: every line
+            openDesk(c.to);
+            showDesk();
+        } else {
+            for (auto& l : {first, group[0], last}) l->m_bisChoose = true;  // the head takes its items
+            tap("删除");
+            tap("确定");
+            ASSERT_TRUE(lines().empty());
+        }
+        auto gone = dish(5);
+        std::erase(menuDishes, gone);
+        menu(c.entry);
+        if (c.asks) tap("确定");
+        ASSERT_EQ(lines().size(), 2u) << dump();
+        EXPECT_EQ(lines()[0]->caipID(), first->caipID());
+        EXPECT_EQ(lines()[1]->caipID(), last->caipID());
+        EXPECT_EQ(alertMessage(), "菜谱中找不到已点的菜品，请先同步菜谱");
+        tap("确定");
+        EXPECT_EQ(*c.waiting, group) << "the set meal waits for a menu that has it";
+        menuDishes.push_back(gone);
+    }
+}
+
 TEST_F(LineOps, ALineFromAnotherBillIsPastedAtItsMenuPriceOrItsTypedPriceWithoutItsGift) {
     auto desk = openDesk(0);
     // A plain dish, a dish in a further unit with a price of its own, and a dish sold by the
