@@ -35,9 +35,8 @@ std::string ScreenRoot::wordFormat(const std::string& key, const std::vector<std
 }
 
 void ScreenRoot::tellEditInDoubt() {
-    std::string reason = word("unsure17");
-    if (reason.empty()) reason = "这个菜品可能已经下单,在与服务器核对或送单时决定之前不能修改";
-    showAlertOrMessage(word("tishi"), reason, word("onok"));
+    showAlertOrMessage(word("tishi"), ::wordFormat("unsure17", "这个菜品可能已经下单,在与服务器核对或送单时决定之前不能修改"),
+                       word("onok"));
 }
 
 bool ScreenRoot::refuseEditInDoubt(const NSDeskClass& desk, const NSDishClass& line) {
