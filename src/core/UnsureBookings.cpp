@@ -175,7 +175,8 @@ std::optional<Record> parse(const std::string& bytes) {
             line.kouw = attributeText(l, "kw");
             line.xfmxID = attributeText(l, "id");
             line.waiting = attributeText(l, "waiting") == "1";
-            line.consumeID = attributeText(l, "bill");
+            // A line's bill is written only when it is not the booking's.
+            line.consumeID = l->attributeForName("bill") ? attributeText(l, "bill") : booking.consumeID;
             const std::string pos = attributeText(l, "pos");
             line.filePos = pos.empty() ? -1 : std::max(-1, platform::leadingInt(pos));
             booking.lines.push_back(std::move(line));
@@ -230,12 +231,15 @@ gdata::XMLAttributes serverAttributes(const std::string& lineID, float quantity)
     return {{"id", lineID}, {"qty", gText(quantity)}};
 }
 
-gdata::XMLAttributes lineAttributes(const NSServer::UnsureLine& line) {
-    gdata::XMLAttributes a{{"uid", line.uid},       {"gds", line.caipID},
-                           {"qty", gText(line.quantity)}, {"kw", line.kouw},
-                           {"id", line.xfmxID},     {"waiting", line.waiting ? "1" : "0"},
-                           {"bill", line.consumeID}};
-    if (line.filePos >= 0) a.emplace_back("pos", platform::fmt("%i", line.filePos));
+// A note is written before every request that books, hundreds of lines at a time: what a line
+// shares with its booking, or leaves empty, is not written.
+gdata::XMLAttributes lineAttributes(const NSServer::UnsureLine& line, const std::string& bill) {
+    gdata::XMLAttributes a{{"uid", line.uid}, {"gds", line.caipID}, {"qty", gText(line.quantity)}};
+    if (!line.kouw.empty()) a.emplace_back("kw", line.kouw);
+    if (!line.xfmxID.empty()) a.emplace_back("id", line.xfmxID);
+    if (line.waiting) a.emplace_back("waiting", "1");
+    if (line.consumeID != bill) a.emplace_back("bill", line.consumeID);
+    if (line.filePos >= 0) a.emplace_back("pos", std::to_string(line.filePos));
     return a;
 }
 
@@ -253,7 +257,7 @@ std::optional<std::string> directText(const Record& r) {
                     for (const auto& [lineID, quantity] : booking.serverLines)
                         if (!gdata::appendElement(d, "server", "", serverAttributes(lineID, quantity))) return false;
                     for (const auto& line : booking.lines)
-                        if (!gdata::appendElement(d, "line", "", lineAttributes(line))) return false;
+                        if (!gdata::appendElement(d, "line", "", lineAttributes(line, booking.consumeID))) return false;
                     return true;
                 }, !booking.serverLines.empty() || !booking.lines.empty());
                 if (!written) return false;
@@ -278,7 +282,7 @@ std::optional<std::string> treeText(const Record& r) {
         auto desk = treeElement("desk", deskAttributes(id, booking));
         for (const auto& [lineID, quantity] : booking.serverLines)
             desk->addChild(treeElement("server", serverAttributes(lineID, quantity)));
-        for (const auto& line : booking.lines) desk->addChild(treeElement("line", lineAttributes(line)));
+        for (const auto& line : booking.lines) desk->addChild(treeElement("line", lineAttributes(line, booking.consumeID)));
         root->addChild(desk);
     }
     for (const auto& file : r.step) root->addChild(treeElement("file", fileAttributes(file), file.text.value_or("")));
@@ -295,7 +299,6 @@ std::optional<std::string> textOf(const Record& r) {
 
 // Writes a record on the file's thread; answers whether it is on the disk (or, quick, written).
 bool put(platform::fs::SlotFile& file, const Record& r, bool durable) {
-    if (r.desks.empty() && r.lastUid < 0 && r.step.empty()) return file.remove();
     auto bytes = textOf(r);
     return bytes && file.write(*bytes, durable);
 }

@@ -8,17 +8,19 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/foundation/Digest.h"
+#include <zlib.h>
+
 #include "platform/foundation/FileSystem.h"
 
 namespace platform::fs {
 
 namespace {
 
-// A slot: magic, sequence number, record length, MD5 of the three before the record and of
-// the record; then the record. Numbers are little-endian.
-constexpr char kMagic[8] = {'K', 'V', 'S', 'L', 'O', 'T', '1', '\0'};
-constexpr std::size_t kHeaderBytes = 8 + 8 + 8 + 16;
+// A slot: magic, sequence number, record length, the CRC-32 of the two numbers and the record;
+// then the record. Numbers are little-endian. The CRC tells a write cut short, cheaply enough to
+// stand before every request that books.
+constexpr char kMagic[8] = {'K', 'V', 'S', 'L', 'O', 'T', '2', '\0'};
+constexpr std::size_t kHeaderBytes = 8 + 8 + 8 + 8;
 constexpr std::uint64_t kFirstSlotBytes = 64u << 10;
 
 void putNumber(char* at, std::uint64_t value) {
@@ -31,10 +33,16 @@ std::uint64_t numberAt(const char* at) {
     return value;
 }
 
-std::array<std::uint8_t, 16> digestOf(const char* numbers, std::string_view record) {
-    std::string bytes(numbers, 16);
-    bytes.append(record);
-    return md5(bytes);
+std::uint64_t digestOf(const char* numbers, std::string_view record) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(numbers), 16);
+    // zlib takes lengths as uInt: a record is fed in pieces it can take.
+    for (std::size_t at = 0; at < record.size();) {
+        const std::size_t n = std::min<std::size_t>(record.size() - at, 1u << 30);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(record.data() + at), static_cast<uInt>(n));
+        at += n;
+    }
+    return crc;
 }
 
 std::string slotBytesFor(std::uint64_t sequence, const std::string& record) {
@@ -42,8 +50,7 @@ std::string slotBytesFor(std::uint64_t sequence, const std::string& record) {
     std::memcpy(slot.data(), kMagic, 8);
     putNumber(slot.data() + 8, sequence);
     putNumber(slot.data() + 16, record.size());
-    auto digest = digestOf(slot.data() + 8, record);
-    std::memcpy(slot.data() + 24, digest.data(), digest.size());
+    putNumber(slot.data() + 24, digestOf(slot.data() + 8, record));
     slot += record;
     return slot;
 }
@@ -122,8 +129,7 @@ std::optional<std::string> SlotFile::read() {
         if (length > slotBytes_ - kHeaderBytes || length > maxBytes_) continue;
         std::string record(length, '\0');
         if (!readAllAt(fd_, record.data(), length, at + kHeaderBytes)) continue;
-        auto digest = digestOf(header + 8, record);
-        if (std::memcmp(digest.data(), header + 24, digest.size()) != 0) continue;
+        if (numberAt(header + 24) != digestOf(header + 8, record)) continue;
         if (best && sequence <= bestSequence) continue;
         best = std::move(record);
         bestSequence = sequence;

@@ -1,6 +1,6 @@
 #pragma once
 // A small record kept durably by rewriting a file in place: two slots, each with a sequence
-// number and a digest, the newer whole one wins. A write that is cut short (a kill, a crash, a
+// number and a CRC-32, the newer whole one wins. A write that is cut short (a kill, a crash, a
 // power cut) spoils only the slot it was writing, and the other still holds a record that was
 // whole before it. One write costs one pwrite, and one fdatasync when it must be durable.
 
