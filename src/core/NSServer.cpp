@@ -221,6 +221,8 @@ void NSServer::setCanR(bool value) { hub().canR = value; }
 // ---- lifecycle and diagnostics ----
 
 void NSServer::releaseStatic() {
+    // What is queued for the doubts' file lands, and its thread ends with the program.
+    forgetUnsureBookings();
     HubState& h = hub();
     // The second server address, the desk tree and the root controller stay.
     h.langueManager.reset();

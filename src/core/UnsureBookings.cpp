@@ -109,8 +109,9 @@ struct Store {
     // while its request is made ready, the rest while the terminal goes on. Every use of the
     // saved-order files waits for the writes queued before it.
     std::shared_ptr<platform::fs::SlotFile> file;
-    FileThread writer;
     std::atomic<bool> noteFailed{false};
+    // Last: at the program's end it is joined before anything its jobs use goes.
+    FileThread writer;
     void await() { writer.await(); }
     void later(std::function<void()> work) { writer.later(std::move(work)); }
 };
