@@ -157,6 +157,12 @@ bool SlotFile::recreate(const std::string& record) {
 
 bool SlotFile::write(const std::string& record, bool durable) {
     if (record.size() > maxBytes_) return false;
+    // A file removed under us (a wipe of the folder) is not written blind: a new one is made.
+    struct stat st {};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || st.st_nlink == 0)) {
+        close();
+        sequence_ = 0;
+    }
     if (fd_ < 0 && exists(path_)) read();
     const std::uint64_t need = kHeaderBytes + record.size();
     // A new file, one that has grown too small, or one left large by a big record long gone.

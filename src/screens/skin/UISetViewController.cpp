@@ -327,7 +327,10 @@ void UISetViewController::delAllData(int confirmed) {
     }
     auto all = [](const std::string&) { return true; };
     removeEntries(NSServer::getSkinsPath(), all);
+    NSServer::finishSavedOrderWrites();
     removeEntries(NSServer::getDataPath(), [](const std::string& name) { return name != "Kovra.ini"; });
+    // The doubts went with the orders they were about.
+    NSServer::forgetUnsureBookings();
     removeEntries(NSServer::getCaippicPath(), all);
     removeEntries(NSServer::getMediaPath(), all);
     NSServer::loadCaipXml();
@@ -340,6 +343,7 @@ void UISetViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, in
 
 void UISetViewController::delOutDesk() {
     if (isSubViewShow(false)) return;
+    NSServer::finishSavedOrderWrites();
     removeEntries(NSServer::getDataPath(),
                   [](const std::string& name) { return name.find(".ATD") != std::string::npos; });
     NSServer::loadOutDesk();
