@@ -36,7 +36,7 @@ void UIDishLViewController::turnDesk() {
 }
 
 void UIDishLViewController::clearDesk(bool confirmed) {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     auto desk = NSServer::getNowDesk();
     if (desk->m_strDeskID.empty()) return;
     // Clearing cancels the whole bill on the server: one tap beside the other entries must not do it.

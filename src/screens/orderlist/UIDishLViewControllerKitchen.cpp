@@ -77,5 +77,7 @@ void UIDishLViewController::flashSellOut() {
 }
 
 void UIDishLViewController::readipad() {
+    // The server keeps no record of a guest's cart: asked, it would offer to clear the cart.
+    if (refuseOnGuestCart()) return;
     ask(kAskTabletSync, word("isok"), word("dishl63"), word("cancel"), {word("onok")});
 }

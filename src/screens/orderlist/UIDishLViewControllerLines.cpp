@@ -78,6 +78,10 @@ void UIDishLViewController::undelDishes() {
     if (isSubViewShow(false) || refuseOnGuestCart()) return;
     auto desk = NSServer::getNowDesk();
     auto bin = NSServer::getRubbishs();
+    if (bin->empty()) {
+        tell(wordFormat("undel1", "没有可以还原的菜品", {}));
+        return;
+    }
     // Only dishes of the menu loaded now come back; the others wait in the bin for a menu that
     // has them.
     auto restored = orderlist::splitByMenu(*bin);
@@ -94,6 +98,11 @@ void UIDishLViewController::startOfflineDesk() {
     auto fresh = std::make_shared<NSDeskClass>();
     NSServer::setNowDesk(fresh);
     if (!NSServer::getOutDesk()) NSServer::setOutDesk(std::make_shared<NSDeskList>());
+    // Offline desks left without a line hold nothing: they would stand in the desk picker as
+    // empty orders, one more after every clear or transfer.
+    std::erase_if(*NSServer::getOutDesk(), [](const auto& desk) {
+        return desk && desk->m_DishList.empty() && desk->m_strDeskID.empty() && !desk->isGuestCart;
+    });
     NSServer::getOutDesk()->push_back(fresh);
 }
 
@@ -124,6 +133,10 @@ void UIDishLViewController::pasteDeskDishs(const std::optional<std::string>& wor
         return;
     }
     auto copies = NSServer::getCaipCopys();
+    if (copies->empty()) {
+        tell(wordFormat("paste1", "没有复制的菜品,请先复制菜单", {}));
+        return;
+    }
     if (word != kNoAlertPaste) {
         ask(kAskPaste, UIDishLViewController::word("isok"),
             wordFormat("dishl2", "确定将复制的菜品粘贴到%@吗？共%i个", {desk->m_strDeskName, static_cast<int>(copies->size())}),

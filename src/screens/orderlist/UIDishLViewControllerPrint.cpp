@@ -11,7 +11,7 @@
 #include "screens/orderlist/UIDishLViewController.h"
 
 void UIDishLViewController::print(const std::optional<std::string>& word) {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     if (NSServer::getNowDesk()->m_strDeskName.empty()) return;
     if (word != kNoLogin && !NSServer::isWaiterUser()) {
         requestLogin(kLoginPrint);

@@ -109,7 +109,7 @@ void UIDishLViewController::sendReturnList(std::vector<std::shared_ptr<NSDishCla
 
 void UIDishLViewController::giving(const std::optional<std::string>& word) {
     const bool answered = word == kNoReason;
-    if (!answered && isSubViewShow(false)) return;
+    if (!answered && (isSubViewShow(false) || refuseOnGuestCart())) return;
     if (!answered && word != kNoLogin && !NSServer::isWaiterUser()) {
         requestLogin(kLoginGive);
         return;
@@ -125,11 +125,13 @@ void UIDishLViewController::giving(const std::optional<std::string>& word) {
     auto desk = NSServer::getNowDesk();
     auto user = NSServer::getNowUser();
     bool given = true;
+    int sent = 0;
     for (std::size_t i = 0; i < desk->m_DishList.size(); ++i) {
         auto line = desk->m_DishList[i];
         if (!line->m_bisChoose || line->m_iState == NSDishClass::kUnsent || line->m_iState == 0 ||
             line->m_fQuantity <= 0)
             continue;
+        ++sent;
         auto packet = NSTcpPacket::initWithCustom("rebatedish", line->m_strXfmxID, reason);
         packet->SetCustom(user->m_strUserID, desk->m_strDeskID, desk->m_strConsumeID);
         if (!packet->sendPacketForNone(true)) {
@@ -142,5 +144,7 @@ void UIDishLViewController::giving(const std::optional<std::string>& word) {
     updateMenu();
     reload();
     save();
-    if (given) tell(UIDishLViewController::word("dishl6"));
+    // Only a gift that went out is told as given: with no sent line chosen nothing was.
+    if (given && sent == 0) tell(wordFormat("gift1", "没有选中已下单的菜品,没有赠送", {}));
+    else if (given) tell(UIDishLViewController::word("dishl6"));
 }

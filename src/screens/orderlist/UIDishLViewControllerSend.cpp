@@ -166,7 +166,11 @@ bool UIDishLViewController::askToSend(NSDeskClass& desk, int row) {
         if (line->m_bisChoose) ++chosen;
     }
     if (unsent == 0) {
-        if (updateMenu()) reload();
+        // Nothing waits to go: the desk is read again, and a word on the message panel says why
+        // nothing went (the tap is also how a waiter refreshes the desk: no alert to dismiss).
+        const bool read = updateMenu();
+        if (read) reload();
+        if (read && rootController_) rootController_->showAyncStyle(wordFormat("send1", "没有未下单的菜品", {}));
         return false;
     }
     if (!NSServer::isWaiterUser()) {

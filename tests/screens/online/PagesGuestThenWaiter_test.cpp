@@ -327,6 +327,8 @@ TEST_F(GuestThenWaiter, TheCartRefusesWhatWouldCarryItsLinesOffOrBringOthersIn) 
     } cases[] = {
         {"复制菜单", true}, {"黏贴菜单", true}, {"还原删除", true}, {"新建离线", true},
         {"换台", true},     {"换台", false},    {"并台", true},     {"修改开台", true},
+        // Waiter's requests a cart has no desk for: refused with the reason, not silently.
+        {"清空桌台", true}, {"打印账单", true}, {"ipad同步", true}, {"赠送", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.title) + (c.inMenu ? " in the menu" : " on the toolbar"));

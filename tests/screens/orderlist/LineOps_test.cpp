@@ -166,6 +166,28 @@ TEST_F(LineOps, PasteAndRestoreTakeOnlyTheDishesOfTheMenuLoadedNow) {
     }
 }
 
+// With nothing copied, deleted or unsent, the entries say so instead of asking about nothing.
+TEST_F(LineOps, PasteRestoreAndSendWithNothingToTakeSayWhy) {
+    openDesk(0);
+    showDesk();
+    NSServer::getCaipCopys()->clear();
+    NSServer::getRubbishs()->clear();
+    const std::pair<const char*, const char*> cases[] = {
+        {"黏贴菜单", "没有复制的菜品,请先复制菜单"},
+        {"还原删除", "没有可以还原的菜品"},
+    };
+    for (const auto& [entry, told] : cases) {
+        menu(entry);
+        EXPECT_EQ(alertMessage(), told) << entry;
+        tap("确定");
+        EXPECT_TRUE(lines().empty()) << entry;
+    }
+    tap("送单");
+    EXPECT_TRUE(alerts().empty()) << "a refresh: nothing to dismiss";
+    ASSERT_TRUE(panelText());
+    EXPECT_EQ(*panelText(), "没有未下单的菜品");
+}
+
 TEST_F(LineOps, ALineFromAnotherBillIsPastedAtItsMenuPriceOrItsTypedPriceWithoutItsGift) {
     auto desk = openDesk(0);
     // A plain dish, a dish in a further unit with a price of its own, and a dish sold by the

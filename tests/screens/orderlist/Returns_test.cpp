@@ -203,6 +203,17 @@ TEST_F(Returns, AGiftStopsAtTheFirstRefusalAndOnlyASuccessIsReported) {
     EXPECT_EQ(alertMessage(), "赠菜成功");
     readServer();
     EXPECT_EQ(onServer(2).price, "0");
+    tap("确定");
+
+    // Only an unsent line chosen: nothing goes, and nothing is told as given.
+    advance(0.3);
+    for (auto& l : lines()) l->m_bisChoose = false;
+    lines().push_back(line(3, 1, true));
+    sim.clearRecords();
+    tap("赠送");
+    pick("原因2");
+    EXPECT_EQ(requests("rebatedish"), 0);
+    EXPECT_EQ(alertMessage(), "没有选中已下单的菜品,没有赠送");
 }
 
 TEST_F(Returns, OutsideWaiterModeAGiftWaitsForALoginAndAnEmptyReasonListOffersNothing) {
