@@ -65,7 +65,9 @@ std::string asciiLower(std::string text) {
     return text;
 }
 
-const ui::Font kSlotFont = ui::Font::withName("Helvetica", 13);
+const ui::Font kSlotFont = ui::Font::withName("Helvetica", 12);
+// The width of the coloured edge on the left of a slot's picture.
+constexpr double kSlotEdge = 6;
 const ui::Font kButtonFont{"Helvetica", 13, true};
 
 }  // namespace
@@ -177,6 +179,12 @@ void UISelectViewController::writeSlotLabel(VirtualButton& slot, const NSATreeCl
     const std::string text = platform::fmt(marked ? "* %@ *\r\n%@" : "%@\r\n%@", treeCell(tree.m_name, row),
                                            treeCell(tree.m_str2, row));
     slot.setText(text, ui::Color::blackColor(), kSlotFont, *m_panel);
+    // The text keeps off the slot picture's coloured edge: a name of five characters (a reason
+    // such as "客人不要了") would otherwise start on it.
+    if (slot.ladel) {
+        const ui::Rect r = slot.location;
+        slot.ladel->setFrame({r.x() + kSlotEdge, r.y(), r.width() - kSlotEdge - 2, r.height()});
+    }
 }
 
 void UISelectViewController::fillSlot(std::size_t slot, const NSATreeClass& tree, int row) {
