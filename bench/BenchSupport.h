@@ -3,12 +3,15 @@
 // in-process back-office simulator, and a bare socket client for the baselines.
 
 #include <arpa/inet.h>
+#include <linux/magic.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,17 +26,29 @@ namespace bench {
 
 inline double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Whether what is written in `folder` goes to a disk. On a file system in memory a flush costs
+// nothing, so a durable write there would not be measured.
+inline bool onDisk(const std::string& folder) {
+    struct statfs fs {};
+    return ::statfs(folder.c_str(), &fs) == 0 && fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC;
+}
+
 // A fresh device home in a temporary folder with the demo menu, configured for a simulator in
-// this process, with waiter "0001" logged in. Removed with everything in it at the end.
+// this process, with waiter "0001" logged in through a real login: the reply sets the counter
+// that numbers new lines, as on the device. Removed with everything in it at the end.
+// `folderTemplate` should lie on a disk (under /var/tmp, which unlike /tmp is never a file system
+// in memory): `durable` says whether it does.
 struct World {
     std::string home;
     backoffice::BackOfficeSim sim;
+    bool durable = false;
 
     explicit World(const char* folderTemplate) {
         std::string pattern = folderTemplate;
         const char* folder = mkdtemp(pattern.data());
         if (!folder) std::abort();
         home = folder;
+        durable = onDisk(home);
         platform::setHomeFolder(home);
         platform::setWifiForTesting(true);
         NSServer::loadEnc();
@@ -47,7 +62,12 @@ struct World {
         NSServer::setPort(sim.port());
         NSServer::setOutTime(20);  // the configuration's default
         NSServer::setJtNO(std::string(backoffice::BackOfficeSim::kCompanyNumber));
-        NSServer::getNowUser()->m_strUserID = "0001";
+        auto user = std::make_shared<NSUserClass>();
+        user->m_strUserID = "0001";
+        user->m_strUserName = "0001";
+        user->m_strPassword = "123";
+        if (NSServer().login(*user) != 0 || user->m_iDishCount < 0) std::abort();
+        NSServer::setNowUser(user);
     }
     ~World() {
         NSServer::setTcp(nullptr);

@@ -29,12 +29,16 @@ using bench::bareExchange;
 using bench::seconds;
 
 bench::World& world() {
-    static bench::World w("/tmp/kovra-bench-net-XXXXXX");
+    static bench::World w("/var/tmp/kovra-bench-net-XXXXXX");
     return w;
 }
 
 void BM_AddDishExchange(benchmark::State& state) {
     bench::World& w = world();
+    if (!w.durable) {
+        state.SkipWithError("the device home is on a file system in memory: the note's flush would cost nothing");
+        return;
+    }
     auto desk = std::make_shared<NSDeskClass>();
     desk->m_strDeskID = "BENCH";
     backoffice::SimDesk sd;
@@ -48,13 +52,15 @@ void BM_AddDishExchange(benchmark::State& state) {
     }
     NSServer::setNowDesk(desk);
     auto menu = NSServer::getCaipDB();
+    auto user = NSServer::getNowUser();
     for (int i = 0; i < 50; ++i) {
         auto line = std::make_shared<NSDishClass>();
         auto caip = menu->m_CaipArray.at(static_cast<size_t>(i) % menu->m_CaipArray.size());
         line->m_strCaipID = caip->m_strID;
         line->m_fQuantity = 1 + i % 3;
         line->m_iState = NSDishClass::kSending;
-        line->m_struid = std::to_string(i + 1);
+        // Numbered as a send numbers new lines, from the counter the login set.
+        line->m_struid = user->GetDishCount();
         line->m_strRemark = "少辣";
         line->m_strUnits = caip->m_strDanw;
         desk->m_DishList.push_back(line);

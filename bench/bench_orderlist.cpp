@@ -50,11 +50,8 @@ struct ListSetup {
 
 // One device home with the demo menu and one simulator for the whole program, in waiter mode.
 struct ListWorld : ListSetup {
-    bench::World world{"/tmp/kovra-bench-list-XXXXXX"};
-    ListWorld() {
-        NSServer::getNowUser()->m_strUserName = "0001";
-        NSServer::setIsWaiterUser(true);
-    }
+    bench::World world{"/var/tmp/kovra-bench-list-XXXXXX"};
+    ListWorld() { NSServer::setIsWaiterUser(true); }
 };
 
 bench::World& world() {
@@ -193,6 +190,10 @@ void BM_DrawOrderList(benchmark::State& state) {
 
 void BM_SendOrder(benchmark::State& state) {
     bench::World& w = world();
+    if (!w.durable) {
+        state.SkipWithError("the device home is on a file system in memory: the note's flush would cost nothing");
+        return;
+    }
     backoffice::SimDesk empty;
     empty.id = "BENCH";
     empty.name = "测试台";

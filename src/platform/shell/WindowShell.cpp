@@ -46,8 +46,8 @@ WindowShell::~WindowShell() {
     if (delegate_) delegate_->willTerminate();
     // The screens go with the window (the focus after them), while the sound and the decoder
     // they may use are still there; then the decoder (videos are stand-ins again) and the sound,
-    // whose audio device runs SDL's audio thread: it is joined here, not left running into the
-    // program's exit.
+    // whose audio device, while a sound plays, runs SDL's audio thread: it is joined here, not
+    // left running into the program's exit.
     window_.reset();
     media::MoviePlayer::setFrameSourceOpener(nullptr);
     if (dynamic_cast<SdlSoundPlayer*>(&platform::soundPlayer())) platform::setSoundPlayer(nullptr);

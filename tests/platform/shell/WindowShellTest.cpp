@@ -19,9 +19,11 @@
 
 #include "TestScreen.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sound.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/Renderer.h"
+#include "platform/shell/SdlSoundPlayer.h"
 #include "platform/shell/WindowShell.h"
 #include "platform/ui/NotificationCenter.h"
 #include "support/EventWait.h"
@@ -82,11 +84,11 @@ private:
     std::string display_;
 };
 
-// A short mono 16-bit WAV.
-std::string wav() {
+// A short mono 16-bit WAV at 8 kHz (0.05 s by default).
+std::string wav(std::size_t sampleCount = 400) {
     auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
     auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    std::string samples(800, '\0');
+    std::string samples(2 * sampleCount, '\0');
     for (std::size_t i = 0; i < samples.size(); i += 2) samples[i + 1] = (i / 2) % 20 < 10 ? 0x20 : -0x20;
     return "RIFF" + le32(36 + samples.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(8000) +
            le32(16000) + le16(2) + le16(16) + "data" + le32(samples.size()) + samples;
@@ -359,6 +361,42 @@ TEST_F(WindowShellTest, SleepsUntilItsNextTimerAndWakesForWorkPostedFromAThread)
     worker.join();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(60));
     far->invalidate();
+}
+
+// Pumps the window until the sound device closed, for at most `seconds` of real time.
+bool pumpUntilSoundCloses(shell::WindowShell& shell, const shell::SdlSoundPlayer& player, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (player.isOutputOpen() && std::chrono::steady_clock::now() < end) shell.pump(0.1);
+    return !player.isOutputOpen();
+}
+
+TEST_F(WindowShellTest, TheSoundDeviceIsOpenOnlyWhileASoundPlays) {
+    platform::RunLoop::setMain(std::make_shared<platform::RunLoop>());
+    shelltest::TestDelegate app;
+    shell::WindowShell shell;
+    ASSERT_NO_FATAL_FAILURE(start(shell, app));
+    auto* player = dynamic_cast<shell::SdlSoundPlayer*>(&platform::soundPlayer());
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->isOutputOpen());
+    const std::string sound = home.writeFile("SEND.wav", wav());
+    const std::string longer = home.writeFile("WELC.wav", wav(4000));
+
+    // Each sound opens the device; once it played out, the window's loop closes it (which joins
+    // SDL's audio thread) without a tap or a timer of its own to wake it.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(player->play(sound));
+        EXPECT_TRUE(player->isOutputOpen());
+        EXPECT_TRUE(pumpUntilSoundCloses(shell, *player, 10)) << "round " << round;
+    }
+
+    // A sound that comes after the close was asked for, before the loop got to it, keeps the
+    // device open until it too has played out.
+    ASSERT_TRUE(player->play(sound));
+    ASSERT_TRUE(platform::RunLoop::main().waitForPosted(10));
+    ASSERT_TRUE(player->play(longer));
+    shell.pump(0);
+    EXPECT_TRUE(player->isOutputOpen());
+    EXPECT_TRUE(pumpUntilSoundCloses(shell, *player, 10));
 }
 
 TEST_F(WindowShellTest, TheDesktopKeyboardCoversNothingAndTabGoesFromFieldToField) {
