@@ -35,6 +35,16 @@ bool appendElement(std::string& out, const std::string& name, const std::string&
     return true;
 }
 
+bool appendAttribute(std::string& out, std::string_view name, std::string_view value) {
+    if (!platform::isXmlText(value)) return false;
+    out += ' ';
+    out += name;
+    out += "=\"";
+    platform::appendXmlAttributeValue(out, value);
+    out += '"';
+    return true;
+}
+
 bool appendTextElement(std::string& out, std::string_view name, std::string_view text) {
     if (!platform::isXmlText(text)) return false;
     out += '<';

@@ -23,6 +23,11 @@ bool appendElement(std::string& out, const std::string& name, const std::string&
                    const XMLAttributes& attributes = {},
                    const std::function<bool(std::string&)>& children = {}, bool hasChildren = false);
 
+// Appends ` name="value"` to an element being written by hand; false for a value XML cannot hold
+// as it is. For elements written by the thousand, where a list of attributes would cost more than
+// the text.
+bool appendAttribute(std::string& out, std::string_view name, std::string_view value);
+
 // Appends an element that holds a text, as GDataXMLNode::elementWithNameStringValue makes it:
 // "<name></name>" when the text is empty.
 bool appendTextElement(std::string& out, std::string_view name, std::string_view text);

@@ -244,6 +244,20 @@ gdata::XMLAttributes lineAttributes(const NSServer::UnsureLine& line, const std:
     return a;
 }
 
+// The same element written straight, as the tree would write it.
+bool appendLine(std::string& out, const NSServer::UnsureLine& line, const std::string& bill) {
+    out += "<line";
+    bool ok = gdata::appendAttribute(out, "uid", line.uid) && gdata::appendAttribute(out, "gds", line.caipID) &&
+              gdata::appendAttribute(out, "qty", gText(line.quantity));
+    if (ok && !line.kouw.empty()) ok = gdata::appendAttribute(out, "kw", line.kouw);
+    if (ok && !line.xfmxID.empty()) ok = gdata::appendAttribute(out, "id", line.xfmxID);
+    if (ok && line.waiting) ok = gdata::appendAttribute(out, "waiting", "1");
+    if (ok && line.consumeID != bill) ok = gdata::appendAttribute(out, "bill", line.consumeID);
+    if (ok && line.filePos >= 0) ok = gdata::appendAttribute(out, "pos", std::to_string(line.filePos));
+    out += "/>";
+    return ok;
+}
+
 gdata::XMLAttributes fileAttributes(const StepFile& file) {
     if (file.text) return {{"name", file.name}};
     return {{"name", file.name}, {"gone", "1"}};
@@ -258,7 +272,7 @@ std::optional<std::string> directText(const Record& r) {
                     for (const auto& [lineID, quantity] : booking.serverLines)
                         if (!gdata::appendElement(d, "server", "", serverAttributes(lineID, quantity))) return false;
                     for (const auto& line : booking.lines)
-                        if (!gdata::appendElement(d, "line", "", lineAttributes(line, booking.consumeID))) return false;
+                        if (!appendLine(d, line, booking.consumeID)) return false;
                     return true;
                 }, !booking.serverLines.empty() || !booking.lines.empty());
                 if (!written) return false;

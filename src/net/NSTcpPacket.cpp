@@ -353,6 +353,11 @@ bool NSTcpPacket::setAddDish(const NSDeskClass& desk) {
     int filePos = -1;
     for (const auto& line : list) {
         if (line && (line->m_iState == NSDishClass::kUnsent || line->m_iState == NSDishClass::kSending)) ++filePos;
+        if (line && line->m_iState == NSDishClass::kSending && line->m_fQuantity >= 0) noteCarried(*line, filePos);
+    }
+    // The note's write to the disk goes on while the request's rows are made.
+    if (notesAsFilled) noteUnsure();
+    for (const auto& line : list) {
         if (!line || line->m_iState != NSDishClass::kSending || line->m_fQuantity < 0) continue;
         Field row{"row", line->m_strXfmxID, {}, {}};
         auto& a = row.attributes;
@@ -379,7 +384,6 @@ bool NSTcpPacket::setAddDish(const NSDeskClass& desk) {
         if (line->m_fPrice2 != 0 || line->m_fPrice3 != 0)
             a.emplace_back("addamt", gText(line->GetAddPrice(0)));
         if (detail) detail->children.push_back(std::move(row));
-        noteCarried(*line, filePos);
     }
     rebuild();
     return true;
@@ -610,7 +614,8 @@ bool NSTcpPacket::sendPacketForNone(bool wantsReply) {
     // books again. The note reaches the disk while the request is serialised and the link
     // connects.
     const bool books = booksOnServer();
-    if (books) noteUnsure();
+    // Noted while it was filled, or now.
+    if (books && notedDesks_.empty()) noteUnsure();
     serialise();
     const Outcome outcome = sendMessage ? exchange(wantsReply, books) : Outcome::kNotReached;
     endNote(outcome);

@@ -178,6 +178,9 @@ public:
     // reply. With this set, the note stays after the reply: the caller withdraws it
     // (NSServer::withdrawUnsureBooking) once the desk's file no longer offers what was accepted.
     bool keepsNoteOnReply = false;
+    // The order's filler notes it as soon as its lines are known, so that the note reaches the
+    // disk while the request is made; the exchange must follow.
+    bool notesAsFilled = false;
 
 private:
     // The request as plain values; the document is rebuilt from them after every change, so a

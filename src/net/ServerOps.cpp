@@ -138,6 +138,7 @@ bool NSServer::getRebate() {
 
 bool NSServer::addDish(const NSDeskClass& desk) {
     auto packet = NSTcpPacket::initWithType(NSTcpPacket::kAddDish);
+    packet->notesAsFilled = true;
     if (!packet->setAddDish(desk)) return false;
     // The send ends the doubt once the desk's file no longer offers the accepted lines.
     packet->keepsNoteOnReply = true;
