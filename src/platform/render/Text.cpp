@@ -177,7 +177,24 @@ void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, doub
     }();
     pango_cairo_update_context(cr, context);
     PangoLayout* layout = pango_layout_new(context);
-    configure(layout, text, style, w, style.maxLines > 0 ? 0 : h);
+    // A box limits the lines by how many of them it holds. Pango's own limit by height counts in
+    // another space than the box once the target is scaled (the window's is): a message of two
+    // lines in a box measured for two came out as one line and "...".
+    TextStyle fitted = style;
+    if (style.maxLines <= 0 && style.ellipsis != Ellipsis::None) {
+        configure(layout, text, style, w, 0);
+        const int count = pango_layout_get_line_count(layout);
+        PangoRectangle whole;
+        pango_layout_get_extents(layout, nullptr, &whole);
+        const double lineHeight = count > 0 ? double(whole.height) / PANGO_SCALE / count : 0;
+        // A fraction of a line over the box is the measure's rounding, not a line more.
+        const int fits = lineHeight > 0 ? std::max(1, static_cast<int>((h + 0.5 * lineHeight) / lineHeight)) : 1;
+        if (count > fits) fitted.maxLines = fits;
+        else fitted.ellipsis = Ellipsis::None;
+        g_object_unref(layout);
+        layout = pango_layout_new(context);
+    }
+    configure(layout, text, fitted, w, fitted.maxLines > 0 ? 0 : h);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     const double textHeight = double(logical.height) / PANGO_SCALE;

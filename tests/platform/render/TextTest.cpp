@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -105,3 +106,34 @@ TEST(TextLayout, DrawsAlignedAndCentredInsideItsBoxOnly) {
     EXPECT_LT(ink.maxY, 64);
     cairo_surface_destroy(s);
 }
+
+namespace {
+
+// A text laid out in a box exactly as tall as it measured keeps all its lines wherever it is
+// drawn: in the window, scaled and hinted as the screen is, a two-line alert message was cut to one
+// line and "..." because the drawn layout came out a fraction taller than the measured one.
+TEST(TextLayout, ATextInABoxOfItsMeasuredHeightKeepsItsLinesAtAnyScale) {
+    const std::string text = "确定清空桌台A11吗？点过的菜品将全部取消,未送出的菜品也将删除。";
+    for (double scale : {1.0, 0.75, 0.5, 1.25}) {
+        for (double width : {180.0, 240.0, 300.0}) {
+            TextStyle st = style(16, 0);
+            st.align = render::TextAlign::Center;
+            st.ellipsis = render::Ellipsis::End;
+            const auto measured = render::measureText(text, st, width);
+            cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 400);
+            cairo_t* cr = cairo_create(s);
+            cairo_scale(cr, scale, scale);
+            render::drawText(cr, text, st, 0, 0, width, measured.height, {0, 0, 0, 1});
+            cairo_destroy(cr);
+            Ink ink = inkOf(s);
+            ASSERT_TRUE(ink.any());
+            const double lines = std::round(measured.height / render::lineHeight(st.font));
+            // The ink reaches into the last line: the lines below the first are drawn.
+            EXPECT_GT(ink.maxY - ink.minY, (lines - 0.8) * render::lineHeight(st.font) * scale)
+                << "scale " << scale << ", width " << width << ", " << lines << " lines";
+            cairo_surface_destroy(s);
+        }
+    }
+}
+
+}  // namespace
