@@ -157,8 +157,11 @@ protected:
             d[name] = platform::fs::readAll(dataFile(name), 1 << 20);
         return d;
     }
-    // The disk put back as it stood: what a kill at that instant leaves.
+    // The disk put back as it stood: what a kill at that instant leaves. The writes the terminal
+    // still had under way land first (a kill would have stopped them; left running, they would
+    // land on the disk put back).
     void putBack(const Disk& d) {
+        NSServer::finishSavedOrderWrites();
         for (const auto& [name, bytes] : d) {
             if (bytes) platform::fs::writeAtomically(dataFile(name), *bytes);
             else platform::fs::remove(dataFile(name));
