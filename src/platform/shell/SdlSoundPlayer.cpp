@@ -50,7 +50,20 @@ SdlSoundPlayer::SdlSoundPlayer() = default;
 
 SdlSoundPlayer::~SdlSoundPlayer() {
     // Joins the audio thread, which then posts nothing more.
-    if (device_) SDL_CloseAudioDevice(device_);
+    if (device_) closeDevice();
+}
+
+void SdlSoundPlayer::closeDevice() {
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    silentBytes_ = 0;
+    releaseAudio();
+}
+
+void SdlSoundPlayer::releaseAudio() {
+    if (!holdsAudio_) return;
+    holdsAudio_ = false;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlSoundPlayer::isOutputOpen() const {
@@ -62,11 +75,12 @@ bool SdlSoundPlayer::openDevice() {
     if (device_) return true;
     // A machine that had no output device at the first sound has none later either.
     if (openFailed_) return false;
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         platform::log(std::string("sound: no audio: ") + SDL_GetError());
         openFailed_ = true;
         return false;
     }
+    holdsAudio_ = true;
     SDL_AudioSpec want{}, have{};
     want.freq = kFreq;
     want.format = kFormat;
@@ -79,6 +93,7 @@ bool SdlSoundPlayer::openDevice() {
     if (!device_) {
         platform::log(std::string("sound: no output device: ") + SDL_GetError());
         openFailed_ = true;
+        releaseAudio();
         return false;
     }
     silence_ = have.silence;
@@ -117,9 +132,7 @@ void SdlSoundPlayer::closeWhenSilent() {
     SDL_UnlockAudioDevice(device_);
     // A sound queued since the close was posted plays first; its own silence posts it again.
     if (!silent) return;
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
-    silentBytes_ = 0;
+    closeDevice();
 }
 
 bool SdlSoundPlayer::play(const std::string& path) {

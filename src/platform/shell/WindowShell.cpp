@@ -51,7 +51,6 @@ WindowShell::~WindowShell() {
     window_.reset();
     media::MoviePlayer::setFrameSourceOpener(nullptr);
     if (dynamic_cast<SdlSoundPlayer*>(&platform::soundPlayer())) platform::setSoundPlayer(nullptr);
-    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (textInput_) SDL_StopTextInput();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -83,8 +82,9 @@ bool WindowShell::open(std::string* error) {
         }
     }
     if (options_.sound) {
-        // A machine without sound still runs the program; the sounds are then not heard.
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) platform::setSoundPlayer(std::make_shared<SdlSoundPlayer>());
+        // A machine without sound still runs the program; the sounds are then not heard. The
+        // player starts SDL's audio only while it plays.
+        platform::setSoundPlayer(std::make_shared<SdlSoundPlayer>());
     }
 
     // The portrait screen scaled down until it fits the desktop's usable area.

@@ -378,15 +378,20 @@ TEST_F(WindowShellTest, TheSoundDeviceIsOpenOnlyWhileASoundPlays) {
     auto* player = dynamic_cast<shell::SdlSoundPlayer*>(&platform::soundPlayer());
     ASSERT_NE(player, nullptr);
     EXPECT_FALSE(player->isOutputOpen());
+    // SDL's audio, whose driver may watch for devices on a thread of its own, is started only
+    // with the device.
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
     const std::string sound = home.writeFile("SEND.wav", wav());
     const std::string longer = home.writeFile("WELC.wav", wav(4000));
 
     // Each sound opens the device; once it played out, the window's loop closes it (which joins
-    // SDL's audio thread) without a tap or a timer of its own to wake it.
+    // SDL's audio thread) without a tap or a timer of its own to wake it, and lets SDL's audio go.
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(player->play(sound));
         EXPECT_TRUE(player->isOutputOpen());
+        EXPECT_TRUE(SDL_WasInit(SDL_INIT_AUDIO));
         EXPECT_TRUE(pumpUntilSoundCloses(shell, *player, 10)) << "round " << round;
+        EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "round " << round;
     }
 
     // A sound that comes after the close was asked for, before the loop got to it, keeps the
@@ -397,6 +402,22 @@ TEST_F(WindowShellTest, TheSoundDeviceIsOpenOnlyWhileASoundPlays) {
     shell.pump(0);
     EXPECT_TRUE(player->isOutputOpen());
     EXPECT_TRUE(pumpUntilSoundCloses(shell, *player, 10));
+}
+
+// A machine with no output device plays no sound and keeps no audio driver running for it.
+TEST_F(WindowShellTest, WithoutAnOutputDeviceNoAudioStaysRunning) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    platform::RunLoop::setMain(std::make_shared<platform::RunLoop>());
+    shelltest::TestDelegate app;
+    shell::WindowShell shell;
+    ASSERT_NO_FATAL_FAILURE(start(shell, app));
+    auto* player = dynamic_cast<shell::SdlSoundPlayer*>(&platform::soundPlayer());
+    ASSERT_NE(player, nullptr);
+    const std::string sound = home.writeFile("SEND.wav", wav());
+    EXPECT_FALSE(player->play(sound));
+    EXPECT_FALSE(player->play(sound));
+    EXPECT_FALSE(player->isOutputOpen());
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
 }
 
 TEST_F(WindowShellTest, TheDesktopKeyboardCoversNothingAndTabGoesFromFieldToField) {

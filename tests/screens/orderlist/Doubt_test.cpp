@@ -65,13 +65,7 @@ protected:
     // comes (the server moved it).
     void stalledTransferTo(std::size_t n) {
         stall("changedesk", true);
-        root->trunDesk();
-        advance(0.3);
-        pickOnRoot(room(n));
-        pickOnRoot(deskName(n));
-        tapButton(*root->selectViewController->m_panel, *root->selectViewController->m_btOK);
-        advance(0.3);
-        tap("确定");
+        transferTo(n);
     }
     // The current desk's bill is transferred to the n-th desk of the floor, answered.
     void transferTo(std::size_t n) {
