@@ -1,5 +1,7 @@
 #include "screens/kit/UINumViewController.h"
 
+#include <cmath>
+
 #include "core/NSLangueManager.h"
 #include "core/NSServer.h"
 #include "net/RootServices.h"
@@ -185,6 +187,16 @@ std::optional<double> UINumViewController::numberIn(std::string_view text) {
     }
     if (i != text.size()) return std::nullopt;
     return platform::leadingDouble(text);
+}
+
+std::optional<int> UINumViewController::guestsIn(std::string_view text) {
+    const auto v = numberIn(text);
+    if (!v || *v < 1 || *v > kMaxGuests || *v != std::floor(*v)) return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+std::string UINumViewController::guestsRefusal() {
+    return wordFormat("numpad2", "人数必须在1到%i之间", {kMaxGuests});
 }
 
 void UINumViewController::pressKey(VirtualButton& key) {

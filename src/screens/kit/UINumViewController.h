@@ -65,6 +65,16 @@ public:
     // point or sign, or anything more is none.
     static std::optional<double> numberIn(std::string_view text);
 
+    // What a typed number may be, so that it goes to the server as it was typed: a desk's guests
+    // travel as a whole number (a longer one would be cut to the largest the field holds), an
+    // order line's quantity with six significant digits ("%g": a million would go as "1e+06").
+    static constexpr int kMaxGuests = 9999;
+    static constexpr double kMaxQuantity = 999999;
+    // The guests in the text: a whole number from 1 to kMaxGuests; none otherwise.
+    static std::optional<int> guestsIn(std::string_view text);
+    // The refusal of a guest count out of that range, with the range.
+    static std::string guestsRefusal();
+
 private:
     // The keys in the order a touch is offered to them.
     std::vector<VirtualButton*> keysInOrder();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/NSLangueManager.h"
 #include "core/NSServer.h"
 #include "model/NSATreeClass.h"
 #include "model/NSCaipClass.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
 #include "screens/kit/ScreenRoot.h"
+#include "screens/kit/UINumViewController.h"
 #include "screens/lineedit/LineEditKit.h"
 #include "screens/lineedit/SetMealTarget.h"
 #include "screens/lineedit/UIQuickCaipViewController.h"
@@ -57,6 +59,22 @@ void UIQuickCaipViewController::onOk(const std::string& sender) {
     const float oldQuantity = line.m_fQuantity;
     const float quantity = static_cast<float>(platform::leadingDouble(tf_num->text()));
 
+    // The numbers go to the server as they stand: a quantity of a million or more would go as an
+    // exponent ("1e+06"), and a typed price that is no number would go as the text it is.
+    const bool pricedHere = isCustom() || (m_caip_ && m_caip_->m_iPrice != -1);
+    const std::string price = tf_price->text();
+    if (quantity > UINumViewController::kMaxQuantity) {
+        lineedit::report(::wordFormat("numpad3", "数量必须小于1000000", {}));
+        return;
+    }
+    if (pricedHere && !price.empty()) {
+        const auto value = UINumViewController::numberIn(price);
+        if (!value || *value < 0 || *value > UINumViewController::kMaxQuantity) {
+            lineedit::report(::wordFormat("numpad4", "单价不正确,请输入数字", {}));
+            return;
+        }
+    }
+
     const Refusal refusal = checkCommit(quantity, sender != kNoAlert);
     if (refusal == Refusal::MethodRequired) {
         // Raised even over another alert: a line without its required method must not slip by.
@@ -95,9 +113,9 @@ void UIQuickCaipViewController::onOk(const std::string& sender) {
             if (db) db->m_strSpec = tf_caipname->text();
             line.AddKouwID(tf_caipname->text() + ",");
         }
-        line.m_strPrice = tf_price->text();
+        line.m_strPrice = price;
     } else if (m_caip_ && m_caip_->m_iPrice != -1) {
-        line.m_strPrice = tf_price->text();
+        line.m_strPrice = price;
         line.m_iPrice = 1;
     }
     line.m_fQuantity = quantity;

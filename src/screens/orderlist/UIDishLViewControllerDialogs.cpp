@@ -16,6 +16,13 @@
 
 namespace {
 
+// Why a guest count was refused: too many, or none.
+std::string guestsRefusal(const std::string& text) {
+    const auto typed = UINumViewController::numberIn(text);
+    return typed && *typed > UINumViewController::kMaxGuests ? UINumViewController::guestsRefusal()
+                                                             : ScreenRoot::word("dishl46");
+}
+
 const std::string& column(const std::vector<std::string>& values, int row) {
     static const std::string none;
     return row >= 0 && static_cast<std::size_t>(row) < values.size() ? values[static_cast<std::size_t>(row)] : none;
@@ -174,31 +181,30 @@ void UIDishLViewController::NumDlgOk() {
             tell(word("dishl45"));
         }
     } else if (tag == kPadGuests) {
-        const int guests = platform::leadingInt(text);
-        if (guests == 0) {
-            tell(word("dishl46"));
+        const auto guests = UINumViewController::guestsIn(text);
+        if (!guests) {
+            tell(guestsRefusal(text));
             return;
         }
         if (!desk->m_strDeskID.empty() && !readBackIfInDoubt()) {
             NumDlgCancel();
             return;
         }
-        if (!desk->m_strDeskID.empty() && !NSServer().setDeskPeoples(guests) && leftInDoubt()) {
+        if (!desk->m_strDeskID.empty() && !NSServer().setDeskPeoples(*guests) && leftInDoubt()) {
             // Unanswered: the guests shown stay as they were until the desk is read back.
             NumDlgCancel();
             return;
         }
-        desk->m_iClientNum = guests;
+        desk->m_iClientNum = *guests;
         NumDlgCancel();
         reload();
         save();
     } else if (tag % 100 == kPadWeighSuffix) {
         weighAnswer(tag / 10000);
     } else if (tag == kPadJoinGuests) {
-        // A join opens the free desk for these guests: a whole number of at least one.
-        auto guests = UINumViewController::numberIn(text);
-        if (!guests || *guests < 1 || *guests != std::floor(*guests)) {
-            tell(word("dishl46"));
+        // A join opens the free desk for these guests.
+        if (!UINumViewController::guestsIn(text)) {
+            tell(guestsRefusal(text));
             return;
         }
         NumDlgCancel();
@@ -214,6 +220,11 @@ void UIDishLViewController::weighAnswer(int row) {
     // An empty or unreadable weight is no weight: refused like a negative one.
     if (!amount || *amount < 0) {
         ask(0, word("lost"), word("dishl47"), word("onok"));
+        return;
+    }
+    // It goes with six significant digits: a million would go as "1e+06".
+    if (*amount > UINumViewController::kMaxQuantity) {
+        ask(0, word("lost"), wordFormat("numpad3", "数量必须小于1000000", {}), word("onok"));
         return;
     }
     buffertuiCai = std::make_shared<NSDishClass>();

@@ -226,9 +226,11 @@ void SwitchViewController::NumDlgOk() {
         fadeOut("numback", *padController->view());
         return;
     }
-    const int guests = platform::leadingInt(pad.m_strNum);
-    if (pad.m_strNum.empty() || guests == 0) {
-        showRootAlert(word("switch7"));
+    const auto guests = UINumViewController::guestsIn(pad.m_strNum);
+    if (!guests) {
+        const auto typed = UINumViewController::numberIn(pad.m_strNum);
+        showRootAlert(typed && *typed > UINumViewController::kMaxGuests ? UINumViewController::guestsRefusal()
+                                                                        : word("switch7"));
         return;
     }
     auto desk = NSServer::getNowDesk();
@@ -242,7 +244,7 @@ void SwitchViewController::NumDlgOk() {
             return;
         }
     }
-    desk->m_iClientNum = guests;
+    desk->m_iClientNum = *guests;
     if (!NSServer().OpenDesk(*desk)) return;  // the pad stays for another try
     desk->m_strDeskState = kOpenState;
     outDeskAddToDesk(std::nullopt);

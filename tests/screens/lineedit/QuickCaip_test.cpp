@@ -275,6 +275,9 @@ TEST_F(QuickCaip, ANewLineIsRefusedBeforeItChangesAndASecondOkKeepsTheChoice) {
         {"F1", "--", "数量必须大于0"},
         {"B1", "", "该菜品已沽清"},
         {"F2", "", "该菜品必须选择做法"},
+        // A quantity the server would get as an exponent ("%g"), typed or reached by "+".
+        {"F1", "999999", "数量必须小于1000000"},
+        {"F1", "B999999999999+", "数量必须小于1000000"},
     };
     for (const Case& c : cases) {
         auto line = newLine(c.dish);
@@ -349,6 +352,20 @@ TEST_F(QuickCaip, ACustomDishTakesItsTypedNameAsFreeTextAndItsTypedPrice) {
         EXPECT_EQ(line->m_strCaipName, "自定义菜");
         EXPECT_EQ(line->m_strPrice, c.price);
         EXPECT_EQ(line->m_KouwArray, c.tastes) << c.name;
+    }
+
+    // A typed price goes to the server as it stands: one that is no number is refused.
+    for (const char* price : {"12abc", "-5", "1.2.3"}) {
+        auto line = newLine("C1");
+        const std::string before = line->m_strPrice;
+        auto e = open(line);
+        e->tf_price->setText(price);
+        ok(*e);
+        EXPECT_EQ(alertMessage(), "单价不正确,请输入数字") << price;
+        dismissAlert();
+        EXPECT_TRUE(root->quickCaipViewController) << "the editor stays open to correct the price";
+        EXPECT_EQ(line->m_strPrice, before);
+        cancel(*e);
     }
 }
 

@@ -43,6 +43,12 @@ TEST_F(Desk, GuestsChangeOnTheServerForAnOpenDeskAndOnlyLocallyOffline) {
     auto desk = openDesk(0, 4);
     showDesk();
     tap("人数:4");
+    // A count the server's field would not take as typed is refused before anything goes.
+    pad("99999999999");
+    EXPECT_EQ(alertMessage(), "人数必须在1到9999之间");
+    tap("确定");
+    ASSERT_TRUE(list->numViewController);
+    EXPECT_EQ(sim.requestsFor("setdeskpeoples").size(), 0u);
     pad("12");
     auto request = sim.requestsFor("setdeskpeoples");
     ASSERT_EQ(request.size(), 1u);

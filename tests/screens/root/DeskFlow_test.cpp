@@ -60,6 +60,7 @@ protected:
         UINumViewController& pad = *root->numViewController;
         VirtualButton* keys[] = {&pad.m_btn00, &pad.m_btn01, &pad.m_btn02, &pad.m_btn03, &pad.m_btn04,
                                  &pad.m_btn05, &pad.m_btn06, &pad.m_btn07, &pad.m_btn08, &pad.m_btn09};
+        for (int i = 0; i < 20 && !pad.m_strNum.empty(); ++i) tapButton(*pad.m_panel, pad.m_btnBS);
         for (char d : digits) tapButton(*pad.m_panel, *keys[d - '0']);
         tapButton(*pad.m_panel, pad.m_btnOK);
     }
@@ -88,12 +89,18 @@ TEST_F(DeskFlow, AFreeDeskOpensWithItsGuestsFromTheOrderList) {
     ASSERT_TRUE(root->numViewController);
     EXPECT_EQ(root->numViewController->l_title->text(), "请输入" + desks[0].name + "的就餐人数");
 
-    guests("");  // no guest count: told, and the pad stays
-    EXPECT_EQ(alertMessage(), "请输入就餐人数");
-    tap("确定");
-    EXPECT_FALSE(NSServer::getIsShowAlert());
-    ASSERT_TRUE(root->numViewController);
-    EXPECT_EQ(requests("opendesk"), 0);
+    // No guest count, or one the server's field would not take as typed (the longest was cut to
+    // the largest whole number it holds): told, and the pad stays.
+    for (const auto& [typed, told] : {std::pair{"", "请输入就餐人数"}, {"10000", "人数必须在1到9999之间"},
+                                      {"99999999999", "人数必须在1到9999之间"}}) {
+        SCOPED_TRACE(typed);
+        guests(typed);
+        EXPECT_EQ(alertMessage(), told);
+        tap("确定");
+        EXPECT_FALSE(NSServer::getIsShowAlert());
+        ASSERT_TRUE(root->numViewController);
+        EXPECT_EQ(requests("opendesk"), 0);
+    }
 
     expectWholeNumberPad(*root->numViewController);
     guests("4");
