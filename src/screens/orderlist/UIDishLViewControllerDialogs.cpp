@@ -90,16 +90,23 @@ void UIDishLViewController::SelectDlgOk() {
         const std::string reason = column(tree.m_name, *row);
         auto desk = NSServer::getNowDesk();
         const std::string waiter = NSServer::getNowUser()->m_strUserID;
+        int sent = 0;
         for (const auto& line : desk->m_DishList) {
             if (!line->m_bisChoose || line->m_iState == NSDishClass::kUnsent || line->m_fQuantity <= 0) continue;
+            ++sent;
             if (!desk->HasDishRemain(*line) || !NSServer().XHastenDish(*line, waiter, code, reason)) {
                 SelectDlgCancel();
                 return;
             }
         }
+        SelectDlgCancel();
+        // Only what went out is told as sent: with no sent line chosen nothing did.
+        if (sent == 0) {
+            tell(wordFormat("hasten1", "没有选中已下单的菜品,没有发送", {}));
+            return;
+        }
         updateMenu();
         reload();
-        SelectDlgCancel();
         const bool hastened = code == "3";
         tell(wordFormat(hastened ? "dishl37" : "dishl38", hastened ? "%@ 催菜已发送：%@" : "%@ 已通知厨房：%@",
                         {desk->m_strDeskName, reason}),

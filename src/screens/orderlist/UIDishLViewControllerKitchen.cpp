@@ -22,7 +22,7 @@ const std::pair<const char*, const char*> kBuiltInReasons[] = {
 }  // namespace
 
 void UIDishLViewController::onNote() {
-    if (isSubViewShow(false)) return;
+    if (isSubViewShow(false) || refuseOnGuestCart()) return;
     if (!NSServer::isWaiterUser()) {
         ask(0, word("tishi"), word("dishl59"), word("onok"));
         return;

@@ -329,6 +329,7 @@ TEST_F(GuestThenWaiter, TheCartRefusesWhatWouldCarryItsLinesOffOrBringOthersIn) 
         {"换台", true},     {"换台", false},    {"并台", true},     {"修改开台", true},
         // Waiter's requests a cart has no desk for: refused with the reason, not silently.
         {"清空桌台", true}, {"打印账单", true}, {"ipad同步", true}, {"赠送", false},
+        {"催菜知会", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.title) + (c.inMenu ? " in the menu" : " on the toolbar"));

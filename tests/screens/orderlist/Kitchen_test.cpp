@@ -33,6 +33,14 @@ TEST_F(Kitchen, HastenNamesTheChosenLinesSendsTheReasonAndReports) {
     EXPECT_EQ(alertMessage(), deskName(0) + " 已通知厨房：原因3");
     tap("确定");
     EXPECT_EQ(lines()[0]->m_iState, 2) << "refreshed: the server marked them hastened";
+    advance(0.3);
+
+    // With no sent line chosen nothing goes, and the waiter is not told that the kitchen heard.
+    for (auto& l : lines()) l->m_bisChoose = false;
+    menu("催菜知会");
+    pick("原因3");
+    EXPECT_EQ(requests("hasten"), 3);
+    EXPECT_EQ(alertMessage(), "没有选中已下单的菜品,没有发送");
 }
 
 TEST_F(Kitchen, WithoutHastenNotesTheBuiltInReasonsAreOfferedAndCode3ReportsAHasten) {
