@@ -70,7 +70,7 @@ void UIQuickCaipViewController::onOk(const std::string& sender) {
     if (pricedHere && !price.empty()) {
         const auto value = UINumViewController::numberIn(price);
         if (!value || *value < 0 || *value > UINumViewController::kMaxQuantity) {
-            lineedit::report(::wordFormat("numpad4", "单价不正确,请输入数字", {}));
+            lineedit::report(::wordFormat("numpad4", "单价必须是0到999999之间的数字", {}));
             return;
         }
     }

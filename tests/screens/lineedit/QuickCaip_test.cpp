@@ -361,7 +361,7 @@ TEST_F(QuickCaip, ACustomDishTakesItsTypedNameAsFreeTextAndItsTypedPrice) {
         auto e = open(line);
         e->tf_price->setText(price);
         ok(*e);
-        EXPECT_EQ(alertMessage(), "单价不正确,请输入数字") << price;
+        EXPECT_EQ(alertMessage(), "单价必须是0到999999之间的数字") << price;
         dismissAlert();
         EXPECT_TRUE(root->quickCaipViewController) << "the editor stays open to correct the price";
         EXPECT_EQ(line->m_strPrice, before);
