@@ -195,9 +195,20 @@ std::optional<int> UINumViewController::guestsIn(std::string_view text) {
     return static_cast<int>(*v);
 }
 
-std::string UINumViewController::guestsRefusal() {
-    return wordFormat("numpad2", "人数必须在1到%i之间", {kMaxGuests});
+std::string UINumViewController::guestsRefusal(std::string_view text, const std::string& noGuests) {
+    const auto typed = numberIn(text);
+    return typed && *typed > kMaxGuests ? wordFormat("numpad2", "人数必须在1到%i之间", {kMaxGuests}) : noGuests;
 }
+
+std::string UINumViewController::quantityRefusal() { return wordFormat("numpad3", "数量必须小于1000000"); }
+
+std::optional<double> UINumViewController::priceIn(std::string_view text) {
+    const auto v = numberIn(text);
+    if (!v || *v < 0 || *v > kMaxQuantity) return std::nullopt;
+    return v;
+}
+
+std::string UINumViewController::priceRefusal() { return wordFormat("numpad4", "单价必须是0到999999之间的数字"); }
 
 void UINumViewController::pressKey(VirtualButton& key) {
     if (&key == &m_btnOK) {

@@ -72,8 +72,15 @@ public:
     static constexpr double kMaxQuantity = 999999;
     // The guests in the text: a whole number from 1 to kMaxGuests; none otherwise.
     static std::optional<int> guestsIn(std::string_view text);
-    // The refusal of a guest count out of that range, with the range.
-    static std::string guestsRefusal();
+    // Why the guests in the text were refused: too many, with the range, else the owner's word
+    // for no guests.
+    static std::string guestsRefusal(std::string_view text, const std::string& noGuests);
+    // The refusal of a quantity above kMaxQuantity.
+    static std::string quantityRefusal();
+    // A typed price: a number from 0 to kMaxQuantity; none otherwise. It goes as its text, but the
+    // line's amount is reckoned from it and shown as "%g" writes it.
+    static std::optional<double> priceIn(std::string_view text);
+    static std::string priceRefusal();
 
 private:
     // The keys in the order a touch is offered to them.

@@ -1,6 +1,5 @@
 // The dish order form's pads, its closing rule, the free text and the alert answer.
 
-#include "core/NSLangueManager.h"
 #include "core/NSServer.h"
 #include "model/NSATreeClass.h"
 #include "model/NSCaipClass.h"
@@ -86,7 +85,7 @@ void UICaipFormViewController::NumDlgOk() {
     // A quantity goes to the server with six significant digits: a million would go as "1e+06".
     const bool quantityPad = pad.m_tag != kMethodQuantityPad && pad.m_tag != kSurchargePad && pad.m_tag != kPricePad;
     if (quantityPad && v > UINumViewController::kMaxQuantity) {
-        lineedit::report(::wordFormat("numpad3", "数量必须小于1000000"));
+        lineedit::report(UINumViewController::quantityRefusal());
         return;
     }
     switch (pad.m_tag) {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "core/NSLangueManager.h"
 #include "core/NSServer.h"
 #include "model/NSATreeClass.h"
 #include "model/NSCaipClass.h"
@@ -64,15 +63,12 @@ void UIQuickCaipViewController::onOk(const std::string& sender) {
     const bool pricedHere = isCustom() || (m_caip_ && m_caip_->m_iPrice != -1);
     const std::string price = tf_price->text();
     if (quantity > UINumViewController::kMaxQuantity) {
-        lineedit::report(::wordFormat("numpad3", "数量必须小于1000000", {}));
+        lineedit::report(UINumViewController::quantityRefusal());
         return;
     }
-    if (pricedHere && !price.empty()) {
-        const auto value = UINumViewController::numberIn(price);
-        if (!value || *value < 0 || *value > UINumViewController::kMaxQuantity) {
-            lineedit::report(::wordFormat("numpad4", "单价必须是0到999999之间的数字", {}));
-            return;
-        }
+    if (pricedHere && !price.empty() && !UINumViewController::priceIn(price)) {
+        lineedit::report(UINumViewController::priceRefusal());
+        return;
     }
 
     const Refusal refusal = checkCommit(quantity, sender != kNoAlert);

@@ -16,13 +16,6 @@
 
 namespace {
 
-// Why a guest count was refused: too many, or none.
-std::string guestsRefusal(const std::string& text) {
-    const auto typed = UINumViewController::numberIn(text);
-    return typed && *typed > UINumViewController::kMaxGuests ? UINumViewController::guestsRefusal()
-                                                             : ScreenRoot::word("dishl46");
-}
-
 const std::string& column(const std::vector<std::string>& values, int row) {
     static const std::string none;
     return row >= 0 && static_cast<std::size_t>(row) < values.size() ? values[static_cast<std::size_t>(row)] : none;
@@ -99,14 +92,15 @@ void UIDishLViewController::SelectDlgOk() {
                 return;
             }
         }
-        SelectDlgCancel();
         // Only what went out is told as sent: with no sent line chosen nothing did.
         if (sent == 0) {
+            SelectDlgCancel();
             tell(wordFormat("hasten1", "没有选中已下单的菜品,没有发送", {}));
             return;
         }
         updateMenu();
         reload();
+        SelectDlgCancel();
         const bool hastened = code == "3";
         tell(wordFormat(hastened ? "dishl37" : "dishl38", hastened ? "%@ 催菜已发送：%@" : "%@ 已通知厨房：%@",
                         {desk->m_strDeskName, reason}),
@@ -190,7 +184,7 @@ void UIDishLViewController::NumDlgOk() {
     } else if (tag == kPadGuests) {
         const auto guests = UINumViewController::guestsIn(text);
         if (!guests) {
-            tell(guestsRefusal(text));
+            tell(UINumViewController::guestsRefusal(text, word("dishl46")));
             return;
         }
         if (!desk->m_strDeskID.empty() && !readBackIfInDoubt()) {
@@ -211,7 +205,7 @@ void UIDishLViewController::NumDlgOk() {
     } else if (tag == kPadJoinGuests) {
         // A join opens the free desk for these guests.
         if (!UINumViewController::guestsIn(text)) {
-            tell(guestsRefusal(text));
+            tell(UINumViewController::guestsRefusal(text, word("dishl46")));
             return;
         }
         NumDlgCancel();
@@ -231,7 +225,7 @@ void UIDishLViewController::weighAnswer(int row) {
     }
     // It goes with six significant digits: a million would go as "1e+06".
     if (*amount > UINumViewController::kMaxQuantity) {
-        ask(0, word("lost"), wordFormat("numpad3", "数量必须小于1000000", {}), word("onok"));
+        ask(0, word("lost"), UINumViewController::quantityRefusal(), word("onok"));
         return;
     }
     buffertuiCai = std::make_shared<NSDishClass>();

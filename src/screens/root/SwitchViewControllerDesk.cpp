@@ -228,9 +228,7 @@ void SwitchViewController::NumDlgOk() {
     }
     const auto guests = UINumViewController::guestsIn(pad.m_strNum);
     if (!guests) {
-        const auto typed = UINumViewController::numberIn(pad.m_strNum);
-        showRootAlert(typed && *typed > UINumViewController::kMaxGuests ? UINumViewController::guestsRefusal()
-                                                                        : word("switch7"));
+        showRootAlert(UINumViewController::guestsRefusal(pad.m_strNum, word("switch7")));
         return;
     }
     auto desk = NSServer::getNowDesk();

@@ -113,6 +113,8 @@ protected:
         ASSERT_TRUE(shell.launch(app));
         shell.pump(0);
     }
+    // The sound player the window installed.
+    static shell::SdlSoundPlayer* windowSound() { return dynamic_cast<shell::SdlSoundPlayer*>(&platform::soundPlayer()); }
     Xvfb x;
 };
 
@@ -375,7 +377,7 @@ TEST_F(WindowShellTest, TheSoundDeviceIsOpenOnlyWhileASoundPlays) {
     shelltest::TestDelegate app;
     shell::WindowShell shell;
     ASSERT_NO_FATAL_FAILURE(start(shell, app));
-    auto* player = dynamic_cast<shell::SdlSoundPlayer*>(&platform::soundPlayer());
+    auto* player = windowSound();
     ASSERT_NE(player, nullptr);
     EXPECT_FALSE(player->isOutputOpen());
     // SDL's audio, whose driver may watch for devices on a thread of its own, is started only
@@ -407,11 +409,10 @@ TEST_F(WindowShellTest, TheSoundDeviceIsOpenOnlyWhileASoundPlays) {
 // A machine with no output device plays no sound and keeps no audio driver running for it.
 TEST_F(WindowShellTest, WithoutAnOutputDeviceNoAudioStaysRunning) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    platform::RunLoop::setMain(std::make_shared<platform::RunLoop>());
     shelltest::TestDelegate app;
     shell::WindowShell shell;
     ASSERT_NO_FATAL_FAILURE(start(shell, app));
-    auto* player = dynamic_cast<shell::SdlSoundPlayer*>(&platform::soundPlayer());
+    auto* player = windowSound();
     ASSERT_NE(player, nullptr);
     const std::string sound = home.writeFile("SEND.wav", wav());
     EXPECT_FALSE(player->play(sound));

@@ -147,7 +147,7 @@ protected:
     using Disk = std::map<std::string, std::optional<std::string>>;
     Disk disk(const std::string& id) const {
         Disk d;
-        for (const std::string name : {std::string("DOUBTS.DAT"), id + ".ATD"})
+        for (const std::string& name : {std::string("DOUBTS.DAT"), id + ".ATD"})
             d[name] = platform::fs::readAll(dataFile(name), 1 << 20);
         return d;
     }

@@ -247,7 +247,9 @@ TEST_F(LineOps, ALineFromAnotherBillIsPastedAtItsMenuPriceOrItsTypedPriceWithout
         const auto& l = lines()[i];
         ASSERT_EQ(l->m_strPrice, i == 3 ? "123.5" : "0") << i;
         ASSERT_EQ(l->m_strRemark, i == 3 ? "" : "02") << "the gift's reason";
-        if (i >= 3) ASSERT_EQ(l->m_iPrice, 1) << "the menu's mark";
+        if (i >= 3) {
+            ASSERT_EQ(l->m_iPrice, 1) << "the menu's mark";
+        }
     }
     showDesk();
 
