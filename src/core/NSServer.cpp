@@ -10,6 +10,8 @@
 #include "model/NSUserClass.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 
 namespace {
@@ -54,6 +56,11 @@ HubState& hub() {
 
 std::function<void()>& enrolmentHook() {
     static std::function<void()> hook;
+    return hook;
+}
+
+std::function<void(const std::string&)>& unsavedHook() {
+    static std::function<void(const std::string&)> hook;
     return hook;
 }
 
@@ -255,9 +262,21 @@ void NSServer::resetForTesting() {
     hub() = HubState();
     forgetUnsureBookings();
     enrolmentHook() = nullptr;
+    unsavedHook() = nullptr;
 }
 
 void NSServer::setEnrolmentHook(std::function<void()> hook) { enrolmentHook() = std::move(hook); }
+
+void NSServer::setUnsavedHook(std::function<void(const std::string&)> hook) { unsavedHook() = std::move(hook); }
+
+void NSServer::tellUnsaved(const std::string& text) {
+    platform::log("saved state: " + text);
+    // From the writer's thread too: the waiter hears it on the main thread, after the tap that
+    // asked for the save has done what it does.
+    platform::RunLoop::main().post([text] {
+        if (unsavedHook()) unsavedHook()(text);
+    });
+}
 
 void NSServer::saveDebugLog(const std::string& text) {
     std::string path = platform::fmt("%@/log.log", getDataPath());

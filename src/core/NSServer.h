@@ -158,16 +158,34 @@ public:
     // An order or a return was answered: the desk's file without the accepted lines, then the
     // end of the note, both on the disk in that order. Answers the text the file gets.
     static std::optional<std::string> saveDeskThenEndNote(const NSDeskClass& desk);
-    // A saved-order file as a step leaves it: its name in the data folder (empty: none) and its
+    // A saved-order file as a save leaves it: its name in the data folder (empty: none) and its
     // text (none: removed).
     struct SavedFile {
         std::string name;
         std::optional<std::string> text;
     };
+    // Whether a save landed: on the disk; not at all (the disk holds what it held, the change
+    // waits in memory for the next write); or as a step on the disk that the next write or start
+    // finishes.
+    enum class Saved { kYes, kNo, kLater };
     // Writes the files, with the doubts as they stand now, as one step: a kill, a crash or a
     // power cut at any instant leaves all of them changed or none, and the next start finishes a
-    // step it finds cut short.
-    static void saveAsOneStep(std::vector<SavedFile> files);
+    // step it finds cut short. `undoneIfNot`: when nothing landed, the caller undoes its change
+    // in memory, and the files are not kept for the next write.
+    static Saved saveAsOneStep(std::vector<SavedFile> files, bool undoneIfNot = false);
+    // Writes one file of the data folder (after every write queued before it) and answers
+    // whether it landed; when not, it waits in memory for the next write, which takes it along.
+    static bool saveFileNow(SavedFile file);
+    // A saved file of the data folder as the saved state holds it: the disk's, or what memory
+    // saved where the disk is behind. None: no such file.
+    static std::optional<std::string> readSavedFile(const std::string& name, std::size_t maxBytes);
+    // Whether the disk is behind a save of the saved state, once the writes queued so far are
+    // done (nothing is tried again).
+    static bool isSavedStateBehind();
+    // Tells the waiter that a save of the saved state did not land, on the main run loop (from
+    // any thread), through the hook the server client installs.
+    static void tellUnsaved(const std::string& text);
+    static void setUnsavedHook(std::function<void(const std::string&)> hook);
     static SavedFile deskFile(const NSDeskClass& desk);  // its own file with its unsent lines now
     static SavedFile outDeskFile();                      // the offline file with the offline desks now
     // The waiter removed these lines in doubt from the desk: the desk's file and the doubt change
@@ -321,12 +339,14 @@ public:
 
     // ---- desks and saved orders ----
     // Saves the current desk: an offline desk (id "") rewrites the offline file, any other desk
-    // its own desk file.
-    static void saveSelectDish0();
+    // its own desk file. A save that does not land tells the waiter; each answers whether it
+    // landed.
+    static bool saveSelectDish0();
     // Writes the current desk's file: its unsent lines only.
-    static void saveNowDesk();
+    static bool saveNowDesk();
     // Writes the given desk's file, named after its id.
-    static void saveSelectDish1(const std::shared_ptr<NSDeskClass>& desk);
+    static bool saveSelectDish1(const std::shared_ptr<NSDeskClass>& desk);
+    static bool saveSelectDish1(const NSDeskClass& desk);
     // The current desk's bill went to `target` (a transfer): the current desk takes the target's
     // id, name and area with its unsent lines, and the target's saved lines are kept under the
     // desk the bill left.
@@ -334,18 +354,20 @@ public:
     // The text the desk's own file would hold now (its unsent lines); none for a desk whose id
     // cannot name a file.
     static std::optional<std::string> deskFileText(const NSDeskClass& desk);
-    // Writes that text as the desk's own file; false when it could not be written. Not durable:
-    // for a save that a durable note of the same change already covers.
-    static bool writeDeskFileText(const NSDeskClass& desk, const std::string& text, bool durable = true);
-    // Writes every offline desk, with all its lines, to the offline file.
-    static void saveOutDesk();
+    // Writes that text as the desk's own file; false when it did not land (see saveFileNow).
+    static bool writeDeskFileText(const NSDeskClass& desk, const std::string& text);
+    // Writes every offline desk, with all its lines, to the offline file; false when it did
+    // not land.
+    static bool saveOutDesk();
+    // The ids of the desks with a saved-order file.
+    static std::vector<std::string> savedDeskIDs();
     // Appends the lines of the given desk's file to it.
     static void loadSelectDish(const std::shared_ptr<NSDeskClass>& desk);
     static void loadSelectDish(NSDeskClass& desk);
     // Replaces the offline desks by those of the offline file (none without it).
     static void loadOutDesk();
-    // Removes the desk file of that id.
-    static void delSaveDish(const std::string& deskID);
+    // Removes the desk file of that id; false when the removal did not land.
+    static bool delSaveDish(const std::string& deskID);
     // Whether a desk id may name a file of the data folder: ids that could leave the folder,
     // take the offline file's name or be too long for a file name are never used as file names.
     static bool isSafeDeskFileName(const std::string& deskID);

@@ -8,6 +8,7 @@
 
 #include "GData/GDataXML.h"
 #include "GData/GDataXMLWriter.h"
+#include "core/NSLangueManager.h"
 #include "core/NSServer.h"
 #include "model/NSCaipDBClass.h"
 #include "model/NSDeskClass.h"
@@ -20,11 +21,18 @@ namespace {
 
 constexpr const char* kOutDeskName = "OUTDESK";
 
-std::string deskFilePath(const std::string& deskID) {
-    return platform::fmt("%@/%@.ATD", NSServer::getDataPath(), deskID);
-}
+constexpr const char* kUnsavedEdit = "本机存储无法写入(空间已满或出错),刚才的修改还没有全部保存,存储恢复前不能送单,请检查后再试";
 
-std::string outDeskPath() { return platform::fmt("%@/OUTDESK.ATD", NSServer::getDataPath()); }
+std::string deskFileName(const std::string& deskID) { return deskID + ".ATD"; }
+std::string outDeskFileName() { return std::string(kOutDeskName) + ".ATD"; }
+std::string dataFilePath(const std::string& name) { return platform::fs::join(NSServer::getDataPath(), name); }
+
+// A save of the waiter's lines that did not land: the waiter is told, and the saved state keeps
+// it for the next write.
+bool told(bool landed) {
+    if (!landed) NSServer::tellUnsaved(wordFormat("unsure20", kUnsavedEdit));
+    return landed;
+}
 
 std::string gText(float value) { return platform::gText(value); }
 std::string iText(int value) { return std::to_string(value); }
@@ -108,11 +116,6 @@ std::optional<std::string> documentText(const std::shared_ptr<GDataXMLElement>& 
     return document->XMLData();
 }
 
-void writeDocument(const std::string& path, const std::shared_ptr<GDataXMLElement>& root) {
-    auto bytes = documentText(root);
-    // A failed write leaves the old file whole and is not reported: the order in memory stands.
-    if (bytes) platform::fs::writeAtomically(path, *bytes);
-}
 
 // A saved-order file that cannot be read still holds the only copy of some order: it is moved
 // aside under a name that says so (the next save would otherwise overwrite it) and kept.
@@ -126,11 +129,13 @@ void moveAside(const std::string& path) {
     }
 }
 
-// The root of an existing saved-order file; null (and the file moved aside) when it does not
-// read as a document.
-std::shared_ptr<GDataXMLElement> readRoot(const std::string& path) {
+// The root of a saved-order file as the saved state holds it; null when there is none, or (the
+// file moved aside) when it does not read as a document.
+std::shared_ptr<GDataXMLElement> readRoot(const std::string& name) {
+    const std::string path = dataFilePath(name);
     if (platform::fs::isFolder(path)) return nullptr;
-    auto bytes = platform::fs::readAll(path, NSServer::kMaxSavedOrderBytes);
+    auto bytes = NSServer::readSavedFile(name, NSServer::kMaxSavedOrderBytes);
+    if (!bytes && !platform::fs::exists(path)) return nullptr;
     std::shared_ptr<GDataXMLDocument> document;
     if (bytes) document = GDataXMLDocument::initWithDataOptionsError(*bytes, 0, nullptr);
     auto root = document ? document->rootElement() : nullptr;
@@ -205,9 +210,7 @@ void restoreLines(const std::shared_ptr<GDataXMLElement>& deskElement, NSDeskCla
 void readDeskFile(NSDeskClass& desk) {
     if (!NSServer::isSafeDeskFileName(desk.m_strDeskID)) return;
     NSServer::finishSavedOrderWrites();
-    auto path = deskFilePath(desk.m_strDeskID);
-    if (!platform::fs::exists(path)) return;
-    auto desks = children(readRoot(path), "desk");
+    auto desks = children(readRoot(deskFileName(desk.m_strDeskID)), "desk");
     if (desks.empty()) return;
     const auto& element = desks.front();
     if (element->attributeForName("m_strDeskID")) desk.m_strDeskID = attributeText(element, "m_strDeskID");
@@ -217,13 +220,12 @@ void readDeskFile(NSDeskClass& desk) {
     NSServer::adoptUnsureNumbers(desk, first);
 }
 
-void writeDeskFile(const NSDeskClass& desk) {
-    if (auto text = NSServer::deskFileText(desk)) {
-        NSServer::writeDeskFileText(desk, *text);
-    } else if (!NSServer::isSafeDeskFileName(desk.m_strDeskID)) {
+bool writeDeskFile(const NSDeskClass& desk) {
+    if (auto text = NSServer::deskFileText(desk)) return told(NSServer::writeDeskFileText(desk, *text));
+    if (!NSServer::isSafeDeskFileName(desk.m_strDeskID))
         platform::log(platform::fmt("saved orders: desk id \"%@\" cannot name a file; its lines are not saved",
                                     platform::xmlText(desk.m_strDeskID)));
-    }
+    return false;
 }
 
 std::shared_ptr<GDataXMLElement> outDeskRoot() {
@@ -247,25 +249,20 @@ std::optional<std::string> NSServer::deskFileText(const NSDeskClass& desk) {
     return documentText(root);
 }
 
-bool NSServer::writeDeskFileText(const NSDeskClass& desk, const std::string& text, bool durable) {
-    // A save still queued is older than this one.
-    finishSavedOrderWrites();
-    // A failed write leaves the old file whole: the order in memory stands.
-    return isSafeDeskFileName(desk.m_strDeskID) &&
-           platform::fs::writeAtomically(deskFilePath(desk.m_strDeskID), text,
-                                         durable ? platform::fs::Durability::Durable : platform::fs::Durability::Quick);
+bool NSServer::writeDeskFileText(const NSDeskClass& desk, const std::string& text) {
+    return isSafeDeskFileName(desk.m_strDeskID) && saveFileNow({deskFileName(desk.m_strDeskID), text});
 }
 
 NSServer::SavedFile NSServer::deskFile(const NSDeskClass& desk) {
     auto text = deskFileText(desk);
     if (!text) return {};
-    return {desk.m_strDeskID + ".ATD", std::move(text)};
+    return {deskFileName(desk.m_strDeskID), std::move(text)};
 }
 
 NSServer::SavedFile NSServer::outDeskFile() {
     auto text = documentText(outDeskRoot());
     if (!text) return {};
-    return {std::string(kOutDeskName) + ".ATD", std::move(text)};
+    return {outDeskFileName(), std::move(text)};
 }
 
 bool NSServer::isSafeDeskFileName(const std::string& deskID) {
@@ -273,23 +270,31 @@ bool NSServer::isSafeDeskFileName(const std::string& deskID) {
     return platform::fs::isStorableFileName(deskID + ".ATD");
 }
 
-void NSServer::saveSelectDish0() {
+bool NSServer::saveSelectDish0() {
     auto desk = getNowDesk();
-    if (desk->m_strDeskID.empty())
-        saveOutDesk();
-    else
-        saveNowDesk();
+    return desk->m_strDeskID.empty() ? saveOutDesk() : saveNowDesk();
 }
 
-void NSServer::saveNowDesk() { writeDeskFile(*getNowDesk()); }
+bool NSServer::saveNowDesk() { return writeDeskFile(*getNowDesk()); }
 
-void NSServer::saveSelectDish1(const std::shared_ptr<NSDeskClass>& desk) {
-    if (desk) writeDeskFile(*desk);
+bool NSServer::saveSelectDish1(const std::shared_ptr<NSDeskClass>& desk) { return desk && writeDeskFile(*desk); }
+
+bool NSServer::saveSelectDish1(const NSDeskClass& desk) { return writeDeskFile(desk); }
+
+bool NSServer::saveOutDesk() {
+    auto file = outDeskFile();
+    return !file.name.empty() && told(saveFileNow(std::move(file)));
 }
 
-void NSServer::saveOutDesk() {
-    finishSavedOrderWrites();
-    writeDocument(outDeskPath(), outDeskRoot());
+std::vector<std::string> NSServer::savedDeskIDs() {
+    std::vector<std::string> ids;
+    for (const auto& name : platform::fs::regularFileNames(getDataPath())) {
+        if (!name.ends_with(".ATD") || name == outDeskFileName()) continue;
+        std::string id = name.substr(0, name.size() - 4);
+        if (isSafeDeskFileName(id)) ids.push_back(std::move(id));
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 void NSServer::loadNowDesk() {
@@ -305,24 +310,19 @@ void NSServer::loadSelectDish(NSDeskClass& desk) { readDeskFile(desk); }
 void NSServer::loadOutDesk() {
     finishSavedOrderWrites();
     auto desks = std::make_shared<NSDeskList>();
-    auto path = outDeskPath();
-    if (platform::fs::exists(path)) {
-        for (const auto& element : children(readRoot(path), "desk")) {
-            auto desk = std::make_shared<NSDeskClass>();
-            desk->m_strDeskID = attributeText(element, "m_strDeskID");
-            desk->m_iClientNum = platform::leadingInt(attributeText(element, "m_iClientNum"));
-            desk->m_strWaiterID = attributeText(element, "m_strWaiterID");
-            restoreLines(element, *desk);
-            desks->push_back(desk);
-        }
+    for (const auto& element : children(readRoot(outDeskFileName()), "desk")) {
+        auto desk = std::make_shared<NSDeskClass>();
+        desk->m_strDeskID = attributeText(element, "m_strDeskID");
+        desk->m_iClientNum = platform::leadingInt(attributeText(element, "m_iClientNum"));
+        desk->m_strWaiterID = attributeText(element, "m_strWaiterID");
+        restoreLines(element, *desk);
+        desks->push_back(desk);
     }
     setOutDesk(desks);
 }
 
-void NSServer::delSaveDish(const std::string& deskID) {
-    if (!isSafeDeskFileName(deskID)) return;
-    finishSavedOrderWrites();
-    auto path = deskFilePath(deskID);
+bool NSServer::delSaveDish(const std::string& deskID) {
+    if (!isSafeDeskFileName(deskID)) return false;
     // Only a file: a folder of that name is not a saved order and keeps its content.
-    if (platform::fs::exists(path) && !platform::fs::isFolder(path)) platform::fs::remove(path);
+    return saveFileNow({deskFileName(deskID), std::nullopt});
 }

@@ -4,98 +4,37 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <atomic>
 #include <functional>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 #include "GData/GDataXML.h"
 #include "GData/GDataXMLWriter.h"
+#include "core/DoubtsRecord.h"
+#include "core/NSLangueManager.h"
 #include "core/NSServer.h"
+#include "core/SavedStepJournal.h"
 #include "model/NSDeskClass.h"
 #include "model/NSDishClass.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/SlotFile.h"
 #include "platform/foundation/Text.h"
 
 namespace {
 
-// A few desks at most are ever in doubt; a larger record is no record of ours. A step that
-// changes several saved-order files carries their texts until it is done.
+// A few desks at most are ever in doubt; a larger record is no record of ours.
 constexpr std::size_t kMaxDoubtBytes = 64u << 20;
 constexpr float kSameQuantity = 1e-4f;
 constexpr const char* kClearCommand = "cleardesk";
 
 using Desks = std::map<std::string, NSServer::UnsureBooking>;
+using doubts::Record;
+using savedstate::Landed;
+using savedstate::RecordWrite;
 
-// A saved-order file a step writes (or removes, without text), named within the data folder.
-struct StepFile {
-    std::string name;
-    std::optional<std::string> text;
-};
+constexpr const char* kUnsavedEdit = "本机存储无法写入(空间已满或出错),刚才的修改还没有全部保存,存储恢复前不能送单,请检查后再试";
+constexpr const char* kUnsavedMove = "本机存储无法写入(空间已满或出错):账单已转到%@,未送出的菜品在本机还没有转过去,存储恢复后会补上,在此之前不能送单";
 
-// What the file holds: the bookings in doubt, the highest line number that went out, and the
-// files of a step not yet known to be done.
-struct Record {
-    Desks desks;
-    int lastUid = -1;
-    std::vector<StepFile> step;
-};
-
-// The thread that writes the doubts and the files of their steps, one job after another. It
-// starts with the first job and is joined when the doubts are forgotten or the program ends.
-class FileThread {
-public:
-    ~FileThread() { stop(); }
-    void later(std::function<void()> job) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(job));
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-        wake_.notify_all();
-    }
-    // Returns once every job queued so far is done. Never from a job.
-    void await() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
-    }
-    void stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-            wake_.notify_all();
-        }
-        if (thread_.joinable()) thread_.join();
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = false;
-    }
-
-private:
-    void run() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;  // asked to stop, with everything written
-            auto job = std::move(jobs_.front());
-            jobs_.pop_front();
-            busy_ = true;
-            lock.unlock();
-            job();
-            lock.lock();
-            busy_ = false;
-            if (jobs_.empty()) idle_.notify_all();
-        }
-    }
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    std::deque<std::function<void()>> jobs_;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
-};
+bool stands(const NSServer::UnsureLine& carried, const NSDishClass& line);
 
 struct Store {
     std::string path;  // the file the map was read from; another data folder reads its own
@@ -105,13 +44,13 @@ struct Store {
     // that its whole reply puts it back exactly. Memory only: after a restart the note stands.
     std::map<std::string, std::optional<NSServer::UnsureBooking>> before;
     int lastUid = -1;  // the highest line number a noted request carried
-    // The file is written in place on a thread of its own, one write after another: the note
-    // while its request is made ready, the rest while the terminal goes on. Every use of the
-    // saved-order files waits for the writes queued before it.
-    std::shared_ptr<platform::fs::SlotFile> file;
+    // The saved state's writes, one after another on the writer's thread: the note while its
+    // request is made ready, the rest while the terminal goes on. The main thread uses the
+    // journal only once the writer is idle (await).
+    savedstate::Journal journal;
     std::atomic<bool> noteFailed{false};
     // Last: at the program's end it is joined before anything its jobs use goes.
-    FileThread writer;
+    savedstate::Writer writer;
     void await() { writer.await(); }
     void later(std::function<void()> work) { writer.later(std::move(work)); }
 };
@@ -121,276 +60,122 @@ Store& store() {
     return s;
 }
 
-// Runs on the file's thread before each write of a step and after its last.
-std::function<void()>& stepWatcher() {
-    static std::function<void()> watcher;
-    return watcher;
-}
-
-void watchStep() {
-    if (stepWatcher()) stepWatcher()();
-}
-
 std::string doubtPath() { return platform::fmt("%@/DOUBTS.DAT", NSServer::getDataPath()); }
 // The plain XML file an earlier version kept the doubts in; read once, then left for the new one.
 std::string legacyPath() { return platform::fmt("%@/DOUBTS.XML", NSServer::getDataPath()); }
 
-std::string gText(float value) { return platform::gText(value); }
+Record recordOf(const Store& s) { return Record{s.desks, s.lastUid, {}, 0}; }
 
-float floatOf(const std::shared_ptr<GDataXMLElement>& element, const char* name) {
-    return static_cast<float>(platform::leadingDouble(attributeText(element, name)));
-}
+Store& openedStore();
 
-void setAttribute(const std::shared_ptr<GDataXMLElement>& element, const char* name, const std::string& value) {
-    element->addAttribute(GDataXMLNode::attributeWithNameStringValue(name, value));
-}
-
-std::vector<std::shared_ptr<GDataXMLElement>> childrenOf(const std::shared_ptr<GDataXMLElement>& element,
-                                                         const char* name) {
-    return element->elementsForName(name).value_or(std::vector<std::shared_ptr<GDataXMLElement>>());
-}
-
-std::optional<Record> parse(const std::string& bytes) {
-    auto document = GDataXMLDocument::initWithDataOptionsError(bytes, 0, nullptr);
-    auto root = document ? document->rootElement() : nullptr;
-    if (!root) return std::nullopt;
-    Record r;
-    r.lastUid = std::max(-1, platform::leadingInt(attributeText(root, "lastuid")));
-    for (const auto& element : childrenOf(root, "desk")) {
-        const std::string id = attributeText(element, "id");
-        if (id.empty()) continue;
-        NSServer::UnsureBooking booking;
-        booking.command = attributeText(element, "cmd");
-        booking.consumeID = attributeText(element, "bill");
-        booking.waiterID = attributeText(element, "waiter");
-        booking.otherDesk = attributeText(element, "other");
-        booking.otherName = attributeText(element, "othername");
-        booking.otherArea = attributeText(element, "otherarea");
-        for (const auto& server : childrenOf(element, "server"))
-            booking.serverLines[attributeText(server, "id")] = floatOf(server, "qty");
-        for (const auto& l : childrenOf(element, "line")) {
-            NSServer::UnsureLine line;
-            line.uid = attributeText(l, "uid");
-            line.caipID = attributeText(l, "gds");
-            line.quantity = floatOf(l, "qty");
-            line.kouw = attributeText(l, "kw");
-            line.xfmxID = attributeText(l, "id");
-            line.waiting = attributeText(l, "waiting") == "1";
-            // A line's bill is written only when it is not the booking's.
-            line.consumeID = l->attributeForName("bill") ? attributeText(l, "bill") : booking.consumeID;
-            const std::string pos = attributeText(l, "pos");
-            line.filePos = pos.empty() ? -1 : std::max(-1, platform::leadingInt(pos));
-            booking.lines.push_back(std::move(line));
-        }
-        r.desks[id] = std::move(booking);
-    }
-    for (const auto& element : childrenOf(root, "file")) {
-        StepFile file{attributeText(element, "name"), std::nullopt};
-        // Only a plain name: a step never reaches out of the data folder.
-        if (!platform::fs::isPlainFileName(file.name)) continue;
-        if (attributeText(element, "gone") != "1") file.text = element->stringValue().value_or("");
-        r.step.push_back(std::move(file));
-    }
-    return r;
-}
-
-void keepAside(const std::string& path) {
-    // Kept aside, not overwritten: it may be the only word that some lines were booked.
-    const std::string aside = path + ".damaged";
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
-        platform::log(platform::fmt("bookings in doubt: %@ does not read, kept as %@", path, aside));
-}
-
-// Puts each file of a step as the step has it; done again after a cut, it changes nothing more.
-void applyStep(const std::string& folder, const std::vector<StepFile>& step) {
-    for (const auto& file : step) {
-        const std::string path = platform::fs::join(folder, file.name);
-        if (file.text) platform::fs::writeAtomically(path, *file.text, platform::fs::Durability::Durable);
-        else if (platform::fs::exists(path) && !platform::fs::isFolder(path)) platform::fs::removeDurably(path);
-    }
-}
-
-// The file's elements as attribute lists, written straight or, for text XML cannot hold as it
-// is, through the tree, which repairs it.
-gdata::XMLAttributes rootAttributes(const Record& r) {
-    // The line numbers stay known with nothing in doubt: the file then holds only them.
-    if (r.lastUid < 0) return {};
-    return {{"lastuid", platform::fmt("%i", r.lastUid)}};
-}
-
-gdata::XMLAttributes deskAttributes(const std::string& id, const NSServer::UnsureBooking& booking) {
-    return {{"id", id},
-            {"cmd", booking.command},
-            {"bill", booking.consumeID},
-            {"waiter", booking.waiterID},
-            {"other", booking.otherDesk},
-            {"othername", booking.otherName},
-            {"otherarea", booking.otherArea}};
-}
-
-gdata::XMLAttributes serverAttributes(const std::string& lineID, float quantity) {
-    return {{"id", lineID}, {"qty", gText(quantity)}};
-}
-
-// A note is written before every request that books, hundreds of lines at a time: what a line
-// shares with its booking, or leaves empty, is not written.
-gdata::XMLAttributes lineAttributes(const NSServer::UnsureLine& line, const std::string& bill) {
-    gdata::XMLAttributes a{{"uid", line.uid}, {"gds", line.caipID}, {"qty", gText(line.quantity)}};
-    if (!line.kouw.empty()) a.emplace_back("kw", line.kouw);
-    if (!line.xfmxID.empty()) a.emplace_back("id", line.xfmxID);
-    if (line.waiting) a.emplace_back("waiting", "1");
-    if (line.consumeID != bill) a.emplace_back("bill", line.consumeID);
-    if (line.filePos >= 0) a.emplace_back("pos", std::to_string(line.filePos));
-    return a;
-}
-
-// The same element written straight, as the tree would write it.
-bool appendLine(std::string& out, const NSServer::UnsureLine& line, const std::string& bill) {
-    out += "<line";
-    bool ok = gdata::appendAttribute(out, "uid", line.uid) && gdata::appendAttribute(out, "gds", line.caipID) &&
-              gdata::appendAttribute(out, "qty", gText(line.quantity));
-    if (ok && !line.kouw.empty()) ok = gdata::appendAttribute(out, "kw", line.kouw);
-    if (ok && !line.xfmxID.empty()) ok = gdata::appendAttribute(out, "id", line.xfmxID);
-    if (ok && line.waiting) ok = gdata::appendAttribute(out, "waiting", "1");
-    if (ok && line.consumeID != bill) ok = gdata::appendAttribute(out, "bill", line.consumeID);
-    if (ok && line.filePos >= 0) ok = gdata::appendAttribute(out, "pos", std::to_string(line.filePos));
-    out += "/>";
-    return ok;
-}
-
-gdata::XMLAttributes fileAttributes(const StepFile& file) {
-    if (file.text) return {{"name", file.name}};
-    return {{"name", file.name}, {"gone", "1"}};
-}
-
-std::optional<std::string> directText(const Record& r) {
-    return gdata::documentText([&](std::string& out) {
-        return gdata::appendElement(out, "doubts", "", rootAttributes(r), [&](std::string& desks) {
-            for (const auto& entry : r.desks) {
-                const NSServer::UnsureBooking& booking = entry.second;
-                const bool written = gdata::appendElement(desks, "desk", "", deskAttributes(entry.first, booking), [&](std::string& d) {
-                    for (const auto& [lineID, quantity] : booking.serverLines)
-                        if (!gdata::appendElement(d, "server", "", serverAttributes(lineID, quantity))) return false;
-                    for (const auto& line : booking.lines)
-                        if (!appendLine(d, line, booking.consumeID)) return false;
-                    return true;
-                }, !booking.serverLines.empty() || !booking.lines.empty());
-                if (!written) return false;
+// The record that held the doubts may have lost its newest note: every desk with saved unsent
+// lines is then in doubt, as if its last booking's reply never came. It is read back before its
+// next send, and each of those lines waits for the waiter's word before it goes.
+void doubtEverySavedDesk(Store& s) {
+    for (const auto& id : NSServer::savedDeskIDs()) {
+        NSDeskClass desk;
+        desk.m_strDeskID = id;
+        NSServer::loadSelectDish(desk);
+        NSServer::UnsureBooking& booking = s.desks[id];
+        int place = 0;
+        for (const auto& line : desk.m_DishList) {
+            if (!line || !line->isUnsent()) continue;
+            const int at = place++;
+            auto known = std::find_if(booking.lines.begin(), booking.lines.end(), [&](const NSServer::UnsureLine& carried) {
+                return stands(carried, *line);
+            });
+            if (known != booking.lines.end()) {
+                known->waiting = true;
+                continue;
             }
-            for (const auto& file : r.step)
-                if (!gdata::appendElement(desks, "file", file.text.value_or(""), fileAttributes(file))) return false;
-            return true;
-        }, !r.desks.empty() || !r.step.empty());
-    });
-}
-
-std::shared_ptr<GDataXMLElement> treeElement(const char* name, const gdata::XMLAttributes& attributes,
-                                             const std::string& text = {}) {
-    auto element = text.empty() ? GDataXMLNode::elementWithName(name) : GDataXMLNode::elementWithNameStringValue(name, text);
-    for (const auto& [attr, value] : attributes) setAttribute(element, attr.c_str(), value);
-    return element;
-}
-
-std::optional<std::string> treeText(const Record& r) {
-    auto root = treeElement("doubts", rootAttributes(r));
-    for (const auto& [id, booking] : r.desks) {
-        auto desk = treeElement("desk", deskAttributes(id, booking));
-        for (const auto& [lineID, quantity] : booking.serverLines)
-            desk->addChild(treeElement("server", serverAttributes(lineID, quantity)));
-        for (const auto& line : booking.lines) desk->addChild(treeElement("line", lineAttributes(line, booking.consumeID)));
-        root->addChild(desk);
+            NSServer::UnsureLine carried;
+            // A line saved without its number may have gone with one: it takes a number no
+            // request carried, which the next read of the file gives it by its place.
+            carried.uid = line->m_struid != "-1" && !line->m_struid.empty() ? line->m_struid : std::to_string(++s.lastUid);
+            s.lastUid = std::max(s.lastUid, platform::leadingInt(carried.uid));
+            carried.caipID = line->caipID();
+            carried.quantity = line->m_fQuantity;
+            carried.kouw = line->GetKouwIDString();
+            carried.xfmxID = line->m_strXfmxID;
+            carried.waiting = true;
+            carried.filePos = at;
+            booking.lines.push_back(std::move(carried));
+        }
+        if (booking.lines.empty() && !booking.needsRead()) {
+            s.desks.erase(id);
+            continue;
+        }
+        if (booking.command.empty()) booking.command = "?";
     }
-    for (const auto& file : r.step) root->addChild(treeElement("file", fileAttributes(file), file.text.value_or("")));
-    auto document = GDataXMLDocument::initWithRootElement(root);
-    if (!document) return std::nullopt;
-    document->setCharacterEncoding("UTF-8");
-    return document->XMLData();
 }
 
-std::optional<std::string> textOf(const Record& r) {
-    if (auto bytes = directText(r)) return bytes;
-    return treeText(r);
-}
-
-// Writes a record on the file's thread; answers whether it is on the disk (or, quick, written).
-bool put(platform::fs::SlotFile& file, const Record& r, bool durable) {
-    auto bytes = textOf(r);
-    return bytes && file.write(*bytes, durable);
-}
-
-void read(Store& s) {
+// Reads the doubts of the data folder in use. Opening the journal finishes a step the last run
+// left half done, which may rewrite saved-order files.
+void openStore(Store& s) {
     s.desks.clear();
     s.before.clear();
     s.lastUid = -1;
-    s.file = std::make_shared<platform::fs::SlotFile>(s.path, kMaxDoubtBytes);
-    std::optional<Record> r;
-    // Not a file of ours: left as it is, and no note can be written while it stands.
-    if (platform::fs::isFolder(s.path)) return;
-    if (platform::fs::exists(s.path)) {
-        if (auto bytes = s.file->read()) r = parse(*bytes);
-        if (!r) {
-            keepAside(s.path);
-            s.file = std::make_shared<platform::fs::SlotFile>(s.path, kMaxDoubtBytes);
+    s.noteFailed = false;
+    auto opened = s.journal.open(s.folder, s.path, kMaxDoubtBytes);
+    std::optional<Record> r = std::move(opened.record);
+    if (!r && !opened.mayHaveLost && !platform::fs::exists(s.path)) {
+        if (const std::string legacy = legacyPath(); platform::fs::exists(legacy) && !platform::fs::isFolder(legacy)) {
+            auto bytes = platform::fs::readAll(legacy, kMaxDoubtBytes);
+            r = bytes ? doubts::parse(*bytes) : std::nullopt;
+            if (!r) {
+                opened.mayHaveLost = true;
+                savedstate::keepAside(legacy);
+            } else if (s.journal.save(*r, {}, RecordWrite::kDurable) == Landed::kAll) platform::fs::removeDurably(legacy);
         }
-    } else if (const std::string legacy = legacyPath(); platform::fs::exists(legacy) && !platform::fs::isFolder(legacy)) {
-        auto bytes = platform::fs::readAll(legacy, kMaxDoubtBytes);
-        r = bytes ? parse(*bytes) : std::nullopt;
-        if (!r) keepAside(legacy);
-        else if (put(*s.file, *r, true)) platform::fs::removeDurably(legacy);
     }
-    if (!r) return;
-    s.desks = std::move(r->desks);
-    s.lastUid = r->lastUid;
-    if (r->step.empty()) return;
-    // A step cut short: its files are put as it meant them, and only then it is over.
-    applyStep(s.folder, r->step);
-    r->step.clear();
-    r->desks = s.desks;
-    put(*s.file, *r, false);
+    if (r) {
+        s.desks = std::move(r->desks);
+        s.lastUid = r->lastUid;
+    }
+    if (!opened.mayHaveLost) return;
+    doubtEverySavedDesk(s);
+    if (s.journal.save(recordOf(s), {}, RecordWrite::kDurable) != Landed::kAll)
+        platform::log("bookings in doubt: the doubts after a damaged record could not be written");
+    NSServer::tellUnsaved(wordFormat("unsure23", "本机的送单记录已损坏,有未送出菜品的桌台会先与服务器核对,这些菜品要您确认后才会送出"));
 }
 
-Store& loaded() {
+// The store of the data folder in use. The first use (or the first after the data folder
+// changed) opens it, which may finish a step and rewrite saved-order files.
+Store& openedStore() {
     Store& s = store();
     const std::string path = doubtPath();
     if (s.path != path) {
         s.await();
         s.path = path;
         s.folder = NSServer::getDataPath();
-        read(s);
+        openStore(s);
     }
     return s;
 }
 
-Record recordOf(const Store& s) { return Record{s.desks, s.lastUid, {}}; }
-
-// The doubts as they stand now reach the file after what was queued before them. A note is
-// durable before its request goes out (NSServer::awaitUnsureNote); everything else may be
-// written quickly: a change lost with the power leaves an older note, which the next read of
-// the desk weighs again and finds settled.
-void write(Store& s, bool durable = false) {
-    s.later([&s, file = s.file, record = recordOf(s), durable] {
-        if (!put(*file, record, durable) && durable) s.noteFailed = true;
+// Queues the doubts as they stand now, after what was queued before them. A note is durable
+// before its request goes out (NSServer::awaitUnsureNote); everything else may be written
+// quickly: a change that does not land (lost with the power, or refused by the disk) leaves an
+// older note, which the next read of the desk weighs again and finds settled.
+void queueRecord(Store& s, bool durable = false) {
+    s.later([&s, record = recordOf(s), durable] {
+        if (s.journal.save(record, {}, durable ? RecordWrite::kDurable : RecordWrite::kQuick) != Landed::kAll && durable)
+            s.noteFailed = true;
     });
 }
 
-// Several saved-order files changed as one step, with the doubts as they stand now: the step is
-// on the disk, with the texts of its files, before any of them changes, so that the next start
-// finishes a step that a kill, a crash or a power cut cut short.
-void writeStep(Store& s, std::vector<StepFile> files) {
-    Record done = recordOf(s);
-    Record doing = done;
-    doing.step = std::move(files);
-    s.later([file = s.file, folder = s.folder, doing = std::move(doing), done = std::move(done)] {
-        watchStep();
-        put(*file, doing, true);
-        for (const auto& changed : doing.step) {
-            watchStep();
-            applyStep(folder, {changed});
-        }
-        watchStep();
-        put(*file, done, false);
-        watchStep();
+// Several saved-order files changed as one step, with the doubts as they stand now, waiting for
+// the writer: see the journal. `undone`: when nothing landed, the caller undoes its change, and
+// what was pending before stays pending.
+Landed saveStepNow(Store& s, std::vector<NSServer::SavedFile> files, bool undone = false) {
+    Landed landed = Landed::kNothing;
+    s.later([&s, &landed, &files, undone, record = recordOf(s)] {
+        const auto before = s.journal.pending();
+        landed = s.journal.save(record, std::move(files), RecordWrite::kDurable, true);
+        if (undone && landed == Landed::kNothing) s.journal.setPending(before, false);
     });
+    s.await();
+    return landed;
 }
 
 // The unsent line of the desk that a carried line stands for: the same number and dish.
@@ -467,7 +252,7 @@ void NSServer::forgetUnsureBookings() {
     s.desks.clear();
     s.before.clear();
     s.lastUid = -1;
-    s.file.reset();
+    s.journal.close();
     s.noteFailed = false;
 }
 
@@ -478,13 +263,43 @@ bool NSServer::awaitUnsureNote() {
 }
 
 void NSServer::finishSavedOrderWrites() {
-    loaded();
-    store().await();
+    Store& s = openedStore();
+    s.await();
+    // A save that did not land is tried again before the saved state is used: a later pick of
+    // a desk, or any save, finishes what a full disk held back.
+    if (!s.journal.behind()) return;
+    s.later([&s, record = recordOf(s)] { s.journal.save(record, {}, RecordWrite::kUnchanged); });
+    s.await();
+}
+
+bool NSServer::isSavedStateBehind() {
+    Store& s = openedStore();
+    s.await();
+    return s.journal.behind();
+}
+
+std::optional<std::string> NSServer::readSavedFile(const std::string& name, std::size_t maxBytes) {
+    Store& s = openedStore();
+    s.await();
+    if (auto ahead = s.journal.aheadText(name)) return *ahead;
+    return platform::fs::readAll(platform::fs::join(s.folder, name), maxBytes);
+}
+
+bool NSServer::saveFileNow(SavedFile file) {
+    Store& s = openedStore();
+    // A save still queued is older than this one.
+    s.await();
+    Landed landed = Landed::kNothing;
+    s.later([&s, &landed, &file, record = recordOf(s)] {
+        landed = s.journal.save(record, {std::move(file)}, RecordWrite::kUnchanged);
+    });
+    s.await();
+    return landed == Landed::kAll;
 }
 
 void NSServer::noteUnsureBooking(const std::string& deskID, UnsureBooking booking) {
     if (deskID.empty()) return;
-    Store& s = loaded();
+    Store& s = openedStore();
     auto it = s.desks.find(deskID);
     if (!s.before.count(deskID))
         s.before[deskID] = it == s.desks.end() ? std::nullopt : std::optional<UnsureBooking>(it->second);
@@ -503,7 +318,7 @@ void NSServer::noteUnsureBooking(const std::string& deskID, UnsureBooking bookin
     }
     if (booking.command.empty()) booking.command = "?";
     s.desks[deskID] = std::move(booking);
-    write(s, true);
+    queueRecord(s, true);
 }
 
 namespace {
@@ -518,48 +333,51 @@ bool restoreBefore(Store& s, const std::string& deskID) {
     return true;
 }
 
-std::vector<StepFile> stepFiles(std::vector<NSServer::SavedFile> files) {
-    std::vector<StepFile> step;
-    for (auto& file : files)
-        if (!file.name.empty()) step.push_back({std::move(file.name), std::move(file.text)});
-    return step;
-}
-
 }  // namespace
 
 void NSServer::setSavedStepWatcher(std::function<void()> watcher) {
-    store().await();
-    stepWatcher() = std::move(watcher);
+    Store& s = openedStore();
+    s.await();
+    s.journal.setWatcher(std::move(watcher));
 }
 
 void NSServer::withdrawUnsureBooking(const std::string& deskID) {
-    Store& s = loaded();
-    if (restoreBefore(s, deskID)) write(s);
+    Store& s = openedStore();
+    if (restoreBefore(s, deskID)) queueRecord(s);
 }
 
 std::optional<std::string> NSServer::saveDeskThenEndNote(const NSDeskClass& desk) {
-    Store& s = loaded();
+    Store& s = openedStore();
     auto text = deskFileText(desk);
     if (!text) {
         withdrawUnsureBooking(desk.m_strDeskID);
         return text;
     }
     // The desk's file reaches the disk before the note ends: a cut in between leaves the note,
-    // and the next read of the desk finds its lines booked. Both go on the file's thread.
+    // and the next read of the desk finds its lines booked. Both go on the writer's thread. A
+    // file that does not land keeps the note on the disk, and the next write takes both along.
     restoreBefore(s, desk.m_strDeskID);
-    s.later([file = s.file, record = recordOf(s), path = platform::fs::join(s.folder, desk.m_strDeskID + ".ATD"), bytes = *text] {
-        if (platform::fs::writeAtomically(path, bytes, platform::fs::Durability::Durable)) put(*file, record, false);
+    s.later([&s, record = recordOf(s), file = SavedFile{desk.m_strDeskID + ".ATD", text}] {
+        const std::string name = file.name;
+        s.journal.save(record, {file}, RecordWrite::kQuick);
+        if (s.journal.aheadText(name))
+            NSServer::tellUnsaved(wordFormat("unsure24", "菜品已送到服务器,但本机存储无法写入(空间已满或出错),存储恢复前不能送单,请检查后再试"));
     });
     return text;
 }
 
-void NSServer::saveAsOneStep(std::vector<SavedFile> files) {
-    Store& s = loaded();
-    writeStep(s, stepFiles(std::move(files)));
+NSServer::Saved NSServer::saveAsOneStep(std::vector<SavedFile> files, bool undoneIfNot) {
+    Store& s = openedStore();
+    const Landed landed = saveStepNow(s, std::move(files), undoneIfNot);
+    // A change the caller undoes is told in its own words.
+    if (landed == Landed::kStarted || (landed == Landed::kNothing && !undoneIfNot))
+        tellUnsaved(wordFormat("unsure20", kUnsavedEdit));
+    if (landed == Landed::kAll) return Saved::kYes;
+    return landed == Landed::kNothing ? Saved::kNo : Saved::kLater;
 }
 
 void NSServer::releaseUnsureLinesAndSave(const NSDeskClass& desk, const std::vector<std::shared_ptr<NSDishClass>>& lines) {
-    Store& s = loaded();
+    Store& s = openedStore();
     auto it = s.desks.find(desk.m_strDeskID);
     if (it != s.desks.end()) {
         std::erase_if(it->second.lines, [&lines](const UnsureLine& carried) {
@@ -569,14 +387,15 @@ void NSServer::releaseUnsureLinesAndSave(const NSDeskClass& desk, const std::vec
     }
     // The desk's file drops them and the note lets them go in one step: a cut in between would
     // bring them back as plain unsent lines.
-    writeStep(s, stepFiles({deskFile(desk)}));
+    if (saveStepNow(s, {deskFile(desk)}) != Landed::kAll) tellUnsaved(wordFormat("unsure20", kUnsavedEdit));
 }
 
 void NSServer::endClearedDesk(const std::string& deskID) {
-    Store& s = loaded();
+    Store& s = openedStore();
     restoreBefore(s, deskID);
     // The bill is gone: its unsent lines go with it, and the note of the clear with them.
-    writeStep(s, stepFiles({{isSafeDeskFileName(deskID) ? deskID + ".ATD" : std::string(), std::nullopt}}));
+    if (saveStepNow(s, {{isSafeDeskFileName(deskID) ? deskID + ".ATD" : std::string(), std::nullopt}}) != Landed::kAll)
+        tellUnsaved(wordFormat("unsure20", kUnsavedEdit));
 }
 
 void NSServer::adoptUnsureNumbers(NSDeskClass& desk, std::size_t firstFileLine) {
@@ -600,7 +419,7 @@ void NSServer::adoptUnsureNumbers(NSDeskClass& desk, std::size_t firstFileLine) 
 
 const NSServer::UnsureBooking* NSServer::getUnsureBooking(const std::string& deskID) {
     if (deskID.empty()) return nullptr;
-    Store& s = loaded();
+    Store& s = openedStore();
     auto it = s.desks.find(deskID);
     return it == s.desks.end() ? nullptr : &it->second;
 }
@@ -611,16 +430,16 @@ bool NSServer::needsUnsureRead(const std::string& deskID) {
 }
 
 void NSServer::clearUnsureBooking(const std::string& deskID) {
-    Store& s = loaded();
+    Store& s = openedStore();
     s.before.erase(deskID);
-    if (s.desks.erase(deskID) > 0) write(s);
+    if (s.desks.erase(deskID) > 0) queueRecord(s);
 }
 
-int NSServer::lastUnsureLineNumber() { return loaded().lastUid; }
+int NSServer::lastUnsureLineNumber() { return openedStore().lastUid; }
 
 NSServer::UnsureSettle NSServer::settleUnsureBooking(NSDeskClass& desk, const std::function<void()>& saveDesk) {
     UnsureSettle result;
-    Store& s = loaded();
+    Store& s = openedStore();
     auto it = s.desks.find(desk.m_strDeskID);
     if (it == s.desks.end()) return result;
     s.before.erase(desk.m_strDeskID);
@@ -687,13 +506,14 @@ NSServer::UnsureSettle NSServer::settleUnsureBooking(NSDeskClass& desk, const st
     if (!changed) return result;
     eraseIfDone(s, it);
     // The desk's file first: once the doubt is gone from disk, what it settled must be there.
+    // A file that did not land leaves the doubt for the writer to take along with it.
     if (saveDesk) saveDesk();
-    write(s);
+    queueRecord(s);
     return result;
 }
 
 bool NSServer::followUnsureBill(NSDeskClass& desk, const NSDeskClass& there, const UnsureSettle& moved) {
-    Store& s = loaded();
+    Store& s = openedStore();
     const std::string from = desk.m_strDeskID;
     bool holds = !moved.consumeID.empty() && there.m_strConsumeID == moved.consumeID;
     for (const auto& line : there.m_DishList)
@@ -728,7 +548,8 @@ bool NSServer::followUnsureBill(NSDeskClass& desk, const NSDeskClass& there, con
         s.before.erase(from);
         // The target's file, the old desk's and the doubt change as one step: a cut in between
         // would follow the bill again and put the moved lines on the target twice.
-        writeStep(s, stepFiles({deskFile(desk), {isSafeDeskFileName(from) ? from + ".ATD" : std::string(), std::nullopt}}));
+        if (saveStepNow(s, {deskFile(desk), {isSafeDeskFileName(from) ? from + ".ATD" : std::string(), std::nullopt}}) != Landed::kAll)
+            tellUnsaved(wordFormat("unsure22", kUnsavedMove, {desk.m_strDeskName}));
         return true;
     }
     auto it = s.desks.find(from);
@@ -737,7 +558,7 @@ bool NSServer::followUnsureBill(NSDeskClass& desk, const NSDeskClass& there, con
         eraseIfDone(s, it);
     }
     s.before.erase(from);
-    write(s);
+    queueRecord(s);
     return false;
 }
 
@@ -761,19 +582,19 @@ const NSServer::UnsureLine* NSServer::unsureLineOf(const NSDeskClass& desk, cons
 bool NSServer::isUnsureLine(const NSDeskClass& desk, const NSDishClass& line) { return unsureLineOf(desk, line); }
 
 void NSServer::releaseUnsureLines(const NSDeskClass& desk, const std::vector<std::shared_ptr<NSDishClass>>& lines) {
-    Store& s = loaded();
+    Store& s = openedStore();
     auto it = s.desks.find(desk.m_strDeskID);
     if (it == s.desks.end()) return;
     std::erase_if(it->second.lines, [&lines](const UnsureLine& carried) {
         return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l && stands(carried, *l); });
     });
     eraseIfDone(s, it);
-    write(s);
+    queueRecord(s);
 }
 
 void NSServer::moveNowDesk(const NSDeskClass& target) {
     auto now = getNowDesk();
-    Store& s = loaded();
+    Store& s = openedStore();
     // The transfer was answered: its notes on both desks end with the files' move, not before.
     restoreBefore(s, now->m_strDeskID);
     restoreBefore(s, target.m_strDeskID);
@@ -797,6 +618,9 @@ void NSServer::moveNowDesk(const NSDeskClass& target) {
     now->m_strDeskName = target.m_strDeskName;
     now->m_kongjmc = target.m_kongjmc;
     // Both desks' files swap with the doubts in one step: a cut between them would leave a line
-    // on neither desk, or on the free desk for its next guests.
-    writeStep(s, stepFiles({deskFile(*targetLines), deskFile(*now)}));
+    // on neither desk, or on the free desk for its next guests. Refused by the disk, the swap
+    // waits in memory for the next write, and the transfer's note stays on the disk: a start
+    // before that follows the bill, as after an unanswered transfer.
+    if (saveStepNow(s, {deskFile(*targetLines), deskFile(*now)}) != Landed::kAll)
+        tellUnsaved(wordFormat("unsure22", kUnsavedMove, {now->m_strDeskName}));
 }

@@ -69,9 +69,7 @@ bool NSServer::readDesk(NSDeskClass& desk, DeskRead how, bool quietly, UnsureSet
                         std::function<void()> whileWaiting) {
     if (out) *out = UnsureSettle();
     if (!readOnce(desk, how, std::move(whileWaiting))) return false;
-    auto saveDesk = [&desk] {
-        if (auto text = deskFileText(desk)) writeDeskFileText(desk, *text);
-    };
+    auto saveDesk = [&desk] { saveSelectDish1(desk); };
     auto settled = settleUnsureBooking(desk, saveDesk);
     if (settled.kind == UnsureSettle::kMoved) {
         // The bill left the desk: it is followed only to a desk that shows it, read the same way.

@@ -99,9 +99,7 @@ bool NSServer::readipad() {
     auto document = GDataXMLDocument::initWithDataOptionsError(reply, 0, nullptr);
     auto root = document ? document->rootElement() : nullptr;
     if (!root || root->name() != "morvane" || !firstElement(root, "desk")) return false;
-    finishSavedOrderWrites();
-    return platform::fs::writeAtomically(platform::fmt("%@/%@.ATD", getDataPath(), desk->m_strDeskID),
-                                         reply);
+    return saveFileNow({desk->m_strDeskID + ".ATD", reply});
 }
 
 bool NSServer::DownloadDeskState(bool offline) {

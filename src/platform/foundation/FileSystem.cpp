@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,18 @@ bool writeAllToFd(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+std::atomic<int> gRefused{0};  // a fs::RefusedWrites
+std::atomic<int> gRefusedFrom{0};
+std::atomic<int> gWrites{0};
+
+void syncFolder(const stdfs::path& folder) {
+    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
 // The temporary file of a write is ".NAME.tmp-XXXXXX" beside the file NAME.
 constexpr const char* kTemporarySuffix = ".tmp-";
 constexpr std::size_t kTemporaryExtraBytes = 1 + 5 + 6;
@@ -70,7 +83,7 @@ constexpr std::size_t kMaxNameBytes = 255;  // NAME_MAX of the file systems we r
 // renames it over `path`. On any failure the temporary file is removed and `path` is left as it
 // was.
 bool replaceFile(const std::string& path, const std::function<bool(int fd)>& fill, bool durable = true) {
-    if (path.empty() || path.back() == '/') return false;
+    if (path.empty() || path.back() == '/' || !fs::mayWrite(true)) return false;
     stdfs::path target(path);
     stdfs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
@@ -84,13 +97,8 @@ bool replaceFile(const std::string& path, const std::function<bool(int fd)>& fil
         ::unlink(tmpl.c_str());
         return false;
     }
-    if (!durable) return true;
     // Make the rename itself durable.
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (durable) syncFolder(folder);
     return true;
 }
 
@@ -226,15 +234,43 @@ void flushFileSystemOf(const std::string& path) {
 }
 
 bool removeDurably(const std::string& path) {
-    if (path.empty() || ::unlink(path.c_str()) != 0) return false;
-    stdfs::path folder = stdfs::path(path).parent_path();
-    if (folder.empty()) folder = ".";
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (path.empty() || !mayWrite(false) || ::unlink(path.c_str()) != 0) return false;
+    syncFolder(stdfs::path(path).parent_path());
     return true;
+}
+
+bool writeWholeDurably(const std::string& path, const std::string& bytes) {
+    if (path.empty() || !mayWrite(true)) return false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAllToFd(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) ::unlink(path.c_str());
+    else syncFolder(stdfs::path(path).parent_path());
+    return ok;
+}
+
+bool moveDurably(const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty() || !mayWrite(false) || ::rename(from.c_str(), to.c_str()) != 0) return false;
+    syncFolder(stdfs::path(to).parent_path());
+    return true;
+}
+
+void refuseWrites(RefusedWrites which, int from) {
+    gWrites = 0;
+    gRefusedFrom = from;
+    gRefused = static_cast<int>(which);
+}
+
+int writesCounted() { return gWrites; }
+
+bool mayWrite(bool grows) {
+    const int n = gWrites++;
+    const auto refused = static_cast<RefusedWrites>(gRefused.load());
+    if (refused == RefusedWrites::None || n < gRefusedFrom) return true;
+    if (refused == RefusedWrites::Growing && !grows) return true;
+    errno = refused == RefusedWrites::Growing ? ENOSPC : EIO;
+    return false;
 }
 
 bool remove(const std::string& path) {

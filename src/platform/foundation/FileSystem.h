@@ -45,6 +45,11 @@ enum class Durability { Durable, Quick };
 // file behind; the old content survives a failed write.
 bool writeAtomically(const std::string& path, const std::string& bytes,
                      Durability durability = Durability::Durable);
+// Writes a new file whole and puts it on the disk, without a temporary file: for a file that
+// nothing reads until a durable record names it. False (and the file removed) when it could not.
+bool writeWholeDurably(const std::string& path, const std::string& bytes);
+// Renames `from` over `to` and makes the rename durable.
+bool moveDurably(const std::string& from, const std::string& to);
 // Whether `name` names a file inside a folder and nothing else: not empty, "." or "..", and
 // without "/", "\" (a separator where our files come from) or NUL.
 bool isPlainFileName(const std::string& name);
@@ -64,6 +69,17 @@ bool removeDurably(const std::string& path);
 bool createFolder(const std::string& path);     // with missing parents; true when it exists after
 bool copyFile(const std::string& from, const std::string& to);  // atomic on the target side
 std::string lastComponent(const std::string& path);
+
+// A disk that says no, for tests: from the `from`-th write counted from this call on (0: the
+// next one), the file layer refuses every write (a failing disk), or only the writes that make
+// or grow a file while a rewrite in place still goes (a full one). A write is the making of a
+// file (writeAtomically, writeWholeDurably, copyFile), a rewrite in place (SlotFile), a move
+// (moveDurably) or a durable removal (removeDurably).
+enum class RefusedWrites { None, Every, Growing };
+void refuseWrites(RefusedWrites which, int from = 0);
+int writesCounted();  // since the last refuseWrites
+// For the file layer's own writers: counts one write and answers whether it may go.
+bool mayWrite(bool grows);
 std::string join(const std::string& folder, const std::string& name);
 
 }  // namespace fs

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <vector>
 #include <cerrno>
 #include <cstring>
 
@@ -16,11 +17,15 @@ namespace platform::fs {
 
 namespace {
 
-// A slot: magic, sequence number, record length, the CRC-32 of the two numbers and the record;
-// then the record. Numbers are little-endian. The CRC tells a write cut short, cheaply enough to
-// stand before every request that books.
-constexpr char kMagic[8] = {'K', 'V', 'S', 'L', 'O', 'T', '2', '\0'};
-constexpr std::size_t kHeaderBytes = 8 + 8 + 8 + 8;
+// A slot: magic, sequence number, record length, the slot's own size, the CRC-32 of the three
+// numbers and the record; then the record. Numbers are little-endian. The CRC tells a write cut
+// short, cheaply enough to stand before every request that books; the slot's size tells a file
+// cut or grown from one that a cut write left. Files of the earlier layout ("KVSLOT2": no size,
+// the slot half the file) are read and written anew in this one.
+constexpr char kMagic[8] = {'K', 'V', 'S', 'L', 'O', 'T', '3', '\0'};
+constexpr char kLegacyMagic[8] = {'K', 'V', 'S', 'L', 'O', 'T', '2', '\0'};
+constexpr std::size_t kHeaderBytes = 8 + 8 + 8 + 8 + 8;
+constexpr std::size_t kLegacyHeaderBytes = 8 + 8 + 8 + 8;
 constexpr std::uint64_t kFirstSlotBytes = 64u << 10;
 
 void putNumber(char* at, std::uint64_t value) {
@@ -33,9 +38,9 @@ std::uint64_t numberAt(const char* at) {
     return value;
 }
 
-std::uint64_t digestOf(const char* numbers, std::string_view record) {
+std::uint64_t digestOf(const char* numbers, std::size_t numberBytes, std::string_view record) {
     uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(numbers), 16);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(numbers), static_cast<uInt>(numberBytes));
     // zlib takes lengths as uInt: a record is fed in pieces it can take.
     for (std::size_t at = 0; at < record.size();) {
         const std::size_t n = std::min<std::size_t>(record.size() - at, 1u << 30);
@@ -45,12 +50,13 @@ std::uint64_t digestOf(const char* numbers, std::string_view record) {
     return crc;
 }
 
-std::string slotBytesFor(std::uint64_t sequence, const std::string& record) {
+std::string slotBytesFor(std::uint64_t sequence, std::uint64_t slotBytes, const std::string& record) {
     std::string slot(kHeaderBytes, '\0');
     std::memcpy(slot.data(), kMagic, 8);
     putNumber(slot.data() + 8, sequence);
     putNumber(slot.data() + 16, record.size());
-    putNumber(slot.data() + 24, digestOf(slot.data() + 8, record));
+    putNumber(slot.data() + 24, slotBytes);
+    putNumber(slot.data() + 32, digestOf(slot.data() + 8, 24, record));
     slot += record;
     return slot;
 }
@@ -77,6 +83,45 @@ bool readAllAt(int fd, char* into, std::size_t size, std::uint64_t offset) {
     return true;
 }
 
+struct Slot {
+    std::uint64_t sequence = 0;
+    std::uint64_t slotBytes = 0;
+    bool legacy = false;
+    std::string record;
+};
+
+// The whole slot at `at`, or none. A slot of the earlier layout is as large as `legacySlotBytes`
+// says (half the file; 0 when the file cannot be of that layout).
+std::optional<Slot> slotAt(int fd, std::uint64_t at, std::uint64_t fileBytes, std::uint64_t maxBytes,
+                           std::uint64_t legacySlotBytes) {
+    char header[kHeaderBytes];
+    if (at + kLegacyHeaderBytes > fileBytes) return std::nullopt;
+    const std::size_t headerBytes = static_cast<std::size_t>(std::min<std::uint64_t>(kHeaderBytes, fileBytes - at));
+    if (!readAllAt(fd, header, headerBytes, at)) return std::nullopt;
+    Slot slot;
+    std::size_t numbers = 0;
+    if (headerBytes == kHeaderBytes && std::memcmp(header, kMagic, 8) == 0) {
+        slot.slotBytes = numberAt(header + 24);
+        numbers = 24;
+    } else if (std::memcmp(header, kLegacyMagic, 8) == 0) {
+        slot.slotBytes = legacySlotBytes;
+        slot.legacy = true;
+        numbers = 16;
+    } else {
+        return std::nullopt;
+    }
+    const std::size_t slotHeader = 8 + numbers + 8;
+    slot.sequence = numberAt(header + 8);
+    const std::uint64_t length = numberAt(header + 16);
+    if (slot.slotBytes < slotHeader || length > slot.slotBytes - slotHeader || length > maxBytes ||
+        at + slotHeader + length > fileBytes)
+        return std::nullopt;
+    slot.record.assign(length, '\0');
+    if (!readAllAt(fd, slot.record.data(), length, at + slotHeader)) return std::nullopt;
+    if (numberAt(header + 8 + numbers) != digestOf(header + 8, numbers, slot.record)) return std::nullopt;
+    return slot;
+}
+
 void syncFolderOf(const std::string& path) {
     auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -95,7 +140,7 @@ SlotFile::~SlotFile() { close(); }
 void SlotFile::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    slotBytes_ = 0;
+    slotBytes_ = fileBytes_ = 0;
     newest_ = durable_ = -1;
 }
 
@@ -104,36 +149,59 @@ bool SlotFile::open() {
     int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     struct stat st {};
-    const bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size % 2 == 0 &&
-                      static_cast<std::uint64_t>(st.st_size) / 2 >= kHeaderBytes &&
-                      static_cast<std::uint64_t>(st.st_size) / 2 <= 2 * (maxBytes_ + kHeaderBytes) + kFirstSlotBytes;
-    if (!fits) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
     }
     fd_ = fd;
-    slotBytes_ = static_cast<std::uint64_t>(st.st_size) / 2;
+    fileBytes_ = static_cast<std::uint64_t>(st.st_size);
     return true;
 }
 
 std::optional<std::string> SlotFile::read() {
-    if (!open()) return std::nullopt;
+    mayHaveLost_ = misshapen_ = legacy_ = false;
+    if (!open()) {
+        mayHaveLost_ = exists(path_);
+        return std::nullopt;
+    }
+    const std::uint64_t length = fileBytes_;
+    const std::uint64_t largest = 2 * (maxBytes_ + kHeaderBytes) + kFirstSlotBytes;
+    const std::uint64_t half = length % 2 == 0 ? length / 2 : 0;
+    auto first = slotAt(fd_, 0, length, maxBytes_, half);
+    if (first && first->slotBytes > largest) first.reset();
+    std::uint64_t slotBytes = first ? first->slotBytes : 0;
+    std::optional<Slot> second;
+    if (slotBytes) {
+        second = slotAt(fd_, slotBytes, length, maxBytes_, half);
+    } else {
+        // The first slot is spoiled: the second is where a slot says it is, at half the file or,
+        // in a file cut or grown, at one of the sizes slots are made in.
+        std::vector<std::uint64_t> places;
+        if (half) places.push_back(half);
+        for (std::uint64_t size = kFirstSlotBytes; size < length && size <= largest; size *= 2) places.push_back(size);
+        for (std::uint64_t at : places) {
+            second = slotAt(fd_, at, length, maxBytes_, half);
+            if (second && second->slotBytes == at) break;
+            second.reset();
+        }
+        if (second) slotBytes = second->slotBytes;
+    }
+    if (second && second->slotBytes != slotBytes) second.reset();
+    const bool shaped = slotBytes > 0 && length == 2 * slotBytes;
+    mayHaveLost_ = !(first && second) && (!shaped || (!first && !second));
+    misshapen_ = !shaped;
+    slotBytes_ = shaped ? slotBytes : 0;
     std::optional<std::string> best;
     std::uint64_t bestSequence = 0;
-    for (int slot = 0; slot < 2; ++slot) {
-        char header[kHeaderBytes];
-        const std::uint64_t at = slotBytes_ * static_cast<std::uint64_t>(slot);
-        if (!readAllAt(fd_, header, kHeaderBytes, at) || std::memcmp(header, kMagic, 8) != 0) continue;
-        const std::uint64_t sequence = numberAt(header + 8);
-        const std::uint64_t length = numberAt(header + 16);
-        if (length > slotBytes_ - kHeaderBytes || length > maxBytes_) continue;
-        std::string record(length, '\0');
-        if (!readAllAt(fd_, record.data(), length, at + kHeaderBytes)) continue;
-        if (numberAt(header + 24) != digestOf(header + 8, record)) continue;
-        if (best && sequence <= bestSequence) continue;
-        best = std::move(record);
-        bestSequence = sequence;
-        newest_ = slot;
+    int slot = 0;
+    for (auto* candidate : {&first, &second}) {
+        if (*candidate && (!best || (*candidate)->sequence > bestSequence)) {
+            best = std::move((*candidate)->record);
+            bestSequence = (*candidate)->sequence;
+            legacy_ = (*candidate)->legacy;
+            newest_ = slot;
+        }
+        ++slot;
     }
     sequence_ = bestSequence;
     // What a kill left in the system's cache is put on the disk before anything leans on it.
@@ -145,11 +213,13 @@ bool SlotFile::recreate(const std::string& record) {
     const std::uint64_t need = kHeaderBytes + record.size();
     std::uint64_t slotBytes = kFirstSlotBytes;
     while (slotBytes < 2 * need) slotBytes *= 2;
-    std::string bytes = slotBytesFor(sequence_ + 1, record);
+    std::string bytes = slotBytesFor(sequence_ + 1, slotBytes, record);
     bytes.resize(2 * slotBytes, '\0');
     if (!writeAtomically(path_, bytes, Durability::Durable)) return false;
     const std::uint64_t sequence = sequence_ + 1;
     if (!open()) return false;
+    slotBytes_ = slotBytes;
+    misshapen_ = legacy_ = false;
     sequence_ = sequence;
     newest_ = durable_ = 0;
     return true;
@@ -165,11 +235,14 @@ bool SlotFile::write(const std::string& record, bool durable) {
     }
     if (fd_ < 0 && exists(path_)) read();
     const std::uint64_t need = kHeaderBytes + record.size();
-    // A new file, one that has grown too small, or one left large by a big record long gone.
-    if (fd_ < 0 || need > slotBytes_ || (slotBytes_ > 16 * kFirstSlotBytes && need * 8 < slotBytes_))
+    // A new file, one that has grown too small, one left large by a big record long gone, or one
+    // not laid out as this writer lays it out.
+    if (fd_ < 0 || misshapen_ || legacy_ || need > slotBytes_ ||
+        (slotBytes_ > 16 * kFirstSlotBytes && need * 8 < slotBytes_))
         return recreate(record);
     const int target = durable_ >= 0 ? 1 - durable_ : (newest_ >= 0 ? 1 - newest_ : 0);
-    if (!writeAllAt(fd_, slotBytesFor(sequence_ + 1, record), slotBytes_ * static_cast<std::uint64_t>(target)))
+    if (!mayWrite(false) ||
+        !writeAllAt(fd_, slotBytesFor(sequence_ + 1, slotBytes_, record), slotBytes_ * static_cast<std::uint64_t>(target)))
         return false;
     ++sequence_;
     newest_ = target;

@@ -1,6 +1,6 @@
 #pragma once
 // A small record kept durably by rewriting a file in place: two slots, each with a sequence
-// number and a CRC-32, the newer whole one wins. A write that is cut short (a kill, a crash, a
+// number, its own size and a CRC-32, the newer whole one wins. A write that is cut short (a kill, a crash, a
 // power cut) spoils only the slot it was writing, and the other still holds a record that was
 // whole before it. One write costs one pwrite, and one fdatasync when it must be durable.
 
@@ -22,6 +22,11 @@ public:
     // no whole record. What is read is made durable first: a later write never leans on a record
     // that only the system's cache held.
     std::optional<std::string> read();
+    // After read: whether a record newer than the one read may be gone. A write cut short spoils
+    // only the slot it was writing, in a file of the length it had, and leaves the last record
+    // that was whole: that is no loss. A file of another length than its slots say (cut, or
+    // grown), or one with no whole slot at all, may have lost the newest record.
+    bool mayHaveLost() const { return mayHaveLost_; }
     // Writes the record in place. A durable write is on the disk when it returns; a quick one
     // never overwrites the last durable record, so a power cut leaves that or a newer one. A
     // record larger than a slot writes the file anew (atomically, durably). False when nothing
@@ -40,10 +45,14 @@ private:
     std::string path_;
     std::uint64_t maxBytes_;
     int fd_ = -1;
-    std::uint64_t slotBytes_ = 0;  // each slot's size, header included
+    std::uint64_t slotBytes_ = 0;  // each slot's size, header included (0: none known)
+    std::uint64_t fileBytes_ = 0;
     std::uint64_t sequence_ = 0;   // of the newest record written or read
     int newest_ = -1;              // the slot holding it
     int durable_ = -1;             // the slot whose record is known to be on the disk
+    bool mayHaveLost_ = false;
+    bool misshapen_ = false;  // the file's length is not its slots': the next write makes it anew
+    bool legacy_ = false;     // the newest record is in the earlier layout: likewise
 };
 
 }  // namespace platform::fs

@@ -161,6 +161,9 @@ public:
     void NumDlgOk() override;
     void NumDlgCancel() override;
     // None: ask about the merge; "NOALERT": merge; "": go on without merging.
+    // Moves the offline order onto the desk, saved as one step; answers false (the order left
+    // offline and current again, the waiter told) when the disk kept neither file.
+    bool mergeOfflineOrder(NSDeskClass& now, const std::shared_ptr<NSDeskClass>& offline);
     void outDeskAddToDesk(const std::optional<std::string>& word);
     void yudingBack();
     void yudingBackOK();

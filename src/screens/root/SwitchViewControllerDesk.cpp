@@ -270,20 +270,34 @@ void SwitchViewController::outDeskAddToDesk(const std::optional<std::string>& re
         askRoot(kAskMerge, word("isok"), wordFormat("switch6", {now->m_strDeskName}), word("no"), word("yes"));
         return;
     }
-    if (*w == kNoAlert) {
-        for (auto& line : buffer->m_DishList) now->m_DishList.push_back(line);
-        if (auto outDesks = NSServer::getOutDesk())
-            std::erase(*outDesks, buffer);
-        chooseDeskBuffer = nullptr;
-        // The offline order leaves the offline file as it joins the desk's, in one step: a cut
-        // in between neither loses it nor leaves it on both.
-        NSServer::saveAsOneStep({NSServer::outDeskFile(), NSServer::deskFile(*now)});
-    }
+    if (*w == kNoAlert && !mergeOfflineOrder(*now, buffer)) return;
     if (selectCaipViewController) selectCaipViewController->flashCaip();
     if (!listViewController) return;
     const int index = listViewController->sendIndex();
     if (index >= -1) listViewController->onSendCaip(std::string(kNoLogin), index);
     else if (index == kSendFromDeskButton) reloadDishList();
+}
+
+bool SwitchViewController::mergeOfflineOrder(NSDeskClass& now, const std::shared_ptr<NSDeskClass>& offline) {
+    const std::size_t own = now.m_DishList.size();
+    auto outDesks = NSServer::getOutDesk();
+    const auto place = outDesks ? std::find(outDesks->begin(), outDesks->end(), offline) - outDesks->begin() : 0;
+    for (auto& line : offline->m_DishList) now.m_DishList.push_back(line);
+    if (outDesks) std::erase(*outDesks, offline);
+    // The offline order leaves the offline file as it joins the desk's, in one step: a cut in
+    // between neither loses it nor leaves it on both. A disk that takes neither leaves it where
+    // it was, current again, and nothing goes.
+    if (NSServer::saveAsOneStep({NSServer::outDeskFile(), NSServer::deskFile(now)}, true) == NSServer::Saved::kNo) {
+        now.m_DishList.resize(own);
+        if (outDesks) outDesks->insert(outDesks->begin() + std::min<std::ptrdiff_t>(place, std::ssize(*outDesks)), offline);
+        restoreNowDesk(offline);
+        chooseDeskBuffer = nullptr;
+        reloadDishList();
+        showRootAlert(wordFormat("unsure21", {now.m_strDeskName}));
+        return false;
+    }
+    chooseDeskBuffer = nullptr;
+    return true;
 }
 
 // ---- Reservations --------------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "platform/foundation/SlotFile.h"
 
+#include <functional>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "platform/foundation/FileSystem.h"
@@ -64,3 +67,96 @@ TEST_F(TempHomeTest, ARecordLargerThanASlotGrowsTheFileAndASmallOneShrinksItAgai
 }
 
 }  // namespace
+
+namespace {
+
+// The file's slot size and the slot holding the newer record, from the slots' headers.
+struct Layout {
+    std::size_t slotBytes = 0;
+    int newest = -1;
+};
+
+Layout layoutOf(const std::string& bytes) {
+    auto number = [&](std::size_t at) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+        return value;
+    };
+    Layout layout;
+    layout.slotBytes = static_cast<std::size_t>(number(24));
+    layout.newest = number(layout.slotBytes + 8) > number(8) ? 1 : 0;
+    return layout;
+}
+
+}  // namespace
+
+// What a damaged file gives: the newest whole record, and whether a newer one may be gone. A
+// write cut short leaves the file's length and spoils one slot: no loss. A file cut or grown, or
+// with no whole slot, may have lost the newest record.
+TEST_F(TempHomeTest, ADamagedFileGivesItsWholeSlotAndSaysWhenANewerRecordMayBeGone) {
+    const std::string path = home.path() + "/note.dat";
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        std::optional<std::string> read;
+        bool mayHaveLost;
+    };
+    const Case cases[] = {
+        {"intact", [](std::string&) {}, "newer", false},
+        {"one byte short", [](std::string& b) { b.pop_back(); }, "newer", false},
+        {"cut to half", [](std::string& b) { b.resize(b.size() / 2); }, "older", true},
+        {"the newer slot spoiled by a cut write",
+         [](std::string& b) { b[layoutOf(b).slotBytes + 40] ^= 0x5a; }, "older", false},
+        {"both slots spoiled",
+         [](std::string& b) {
+             b[40] ^= 0x5a;
+             b[layoutOf(b).slotBytes + 40] ^= 0x5a;
+         },
+         std::nullopt, true},
+        {"grown", [](std::string& b) { b += std::string(100, '\0'); }, "newer", false},
+        {"cut into the newer record",
+         [](std::string& b) { b.resize(layoutOf(b).slotBytes + 42); }, "older", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        {
+            fs::SlotFile file(path);
+            ASSERT_TRUE(file.write("older", true));
+            ASSERT_TRUE(file.write("newer", true));
+        }
+        auto bytes = *fs::readAll(path);
+        ASSERT_EQ(layoutOf(bytes).newest, 1);
+        c.damage(bytes);
+        ASSERT_TRUE(fs::writeAtomically(path, bytes));
+        fs::SlotFile file(path);
+        EXPECT_EQ(file.read(), c.read);
+        EXPECT_EQ(file.mayHaveLost(), c.mayHaveLost);
+        // The next write lays the file out anew, and a reader finds it whole.
+        ASSERT_TRUE(file.write("after", true));
+        fs::SlotFile again(path);
+        EXPECT_EQ(again.read(), "after");
+        EXPECT_FALSE(again.mayHaveLost());
+    }
+}
+
+// A disk that says no: a write refused leaves the file as it was; a full disk still takes a
+// rewrite in place, never a file made anew.
+TEST_F(TempHomeTest, ARefusedWriteLeavesTheFileAsItWas) {
+    const std::string path = home.path() + "/note.dat";
+    fs::SlotFile file(path);
+    fs::refuseWrites(fs::RefusedWrites::Growing);
+    EXPECT_FALSE(file.write("first", true)) << "a new file is refused on a full disk";
+    fs::refuseWrites(fs::RefusedWrites::None);
+    ASSERT_TRUE(file.write("first", true));
+    fs::refuseWrites(fs::RefusedWrites::Growing);
+    EXPECT_TRUE(file.write("in place", true));
+    EXPECT_FALSE(file.write(std::string(200u << 10, 'x'), true)) << "a larger slot grows the file";
+    fs::refuseWrites(fs::RefusedWrites::Every, 1);
+    EXPECT_TRUE(file.write("counted from the call", true));
+    EXPECT_FALSE(file.write("refused", true));
+    EXPECT_FALSE(fs::writeAtomically(home.path() + "/other", "x"));
+    fs::refuseWrites(fs::RefusedWrites::None);
+    EXPECT_EQ(fs::SlotFile(path).read(), "counted from the call");
+    EXPECT_FALSE(fs::exists(home.path() + "/other"));
+}

@@ -10,6 +10,7 @@
 #include "OrderListFixture.h"
 #include "model/NSCplbTreeClass.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/SlotFile.h"
 #include "net/ServerClient.h"
 #include "online/NSHTTPServer.h"
 #include "screens/menu/NSCaipViewCell.h"
@@ -51,12 +52,15 @@ protected:
         tapButton(*pad.m_panel, pad.m_btnOK);
         advance(0.3);
     }
+    bool quickStalls = false;
     // The next request of that command is never answered: booked by the server (it fell silent
     // after booking) or not (it fell over before).
     void stall(const std::string& command, bool booked) {
         backoffice::Faults f;
         if (booked) f.silence = true;
         else f.garbage = "<morvane><data>";
+        // The connection closed without a reply: no reply either, without the wait for one.
+        if (quickStalls) f.closeAt = 0;
         f.onlyCommand = command;
         f.times = 1;
         sim.setFaults(f);
@@ -77,14 +81,15 @@ protected:
         advance(0.3);
         tap("确定");
     }
-    // Every saved-order file of the data folder and the doubts, as they stand.
+    // Every saved-order file of the data folder, the doubts and the new texts a step stages beside
+    // its files, as they stand.
     using Files = std::map<std::string, std::string>;
     // (`landed`: once the writes under way are done; not from the file's own thread.)
     Files savedFiles(bool landed = true) const {
         if (landed) NSServer::finishSavedOrderWrites();
         Files files;
         for (const auto& name : platform::fs::regularFileNames(NSServer::getDataPath()))
-            if (name.ends_with(".ATD") || name == "DOUBTS.DAT")
+            if (name.ends_with(".ATD") || name == "DOUBTS.DAT" || name.ends_with(".step0") || name.ends_with(".step1"))
                 if (auto bytes = platform::fs::readAll(dataFile(name), 1 << 24)) files[name] = *bytes;
         return files;
     }
@@ -208,6 +213,28 @@ protected:
         d.guests = 2;
         sim.setDesk(d);
     }
+    // The first desk of the floor opened with two lines saved, and the doubts' file gone.
+    void twoSavedLinesAndNoDoubtsFile() {
+        freeDesks({0, 1});
+        openDesk(0);
+        lines() = {line(0), line(1)};
+        NSServer::saveSelectDish0();
+        NSServer::finishSavedOrderWrites();
+        platform::fs::remove(dataFile("DOUBTS.DAT"));
+        NSServer::forgetUnsureBookings();
+    }
+    void tapIfShown(const std::string& title) {
+        if (ui::tapTitle(*window, title).ok) loop().drain();
+    }
+    struct StepCase {
+        const char* name;
+        std::size_t dish;  // the menu dish of the line the step moves or removes
+        std::function<void()> before;
+        std::function<void()> step;   // the tap that makes the step
+        std::function<void()> after;  // what the waiter does after the restart: the next send
+        bool removes = false;         // the step takes the line away
+    };
+    std::vector<StepCase> stepCases();
     // A line of another waiter booked on the desk by another terminal.
     void anotherWaiterOrders(const std::string& id, std::size_t menuIndex, double quantity) {
         backoffice::SimDesk d = *sim.desk(id);
@@ -221,6 +248,99 @@ protected:
         sim.setDesk(d);
     }
 };
+
+// The operations that change several saved files: before each, what sets it up; its taps; and
+// what the waiter does after a restart (the next send).
+std::vector<Doubt::StepCase> Doubt::stepCases() {
+    auto sentThenUnsent = [this](std::size_t sent, std::size_t unsent) {
+        freeDesks({0, 1});
+        openDesk(0);
+        lines() = {line(sent)};
+        ASSERT_TRUE(sendAll());
+        lines().push_back(line(unsent));
+        NSServer::saveSelectDish0();
+        showDesk();
+        closeAlerts();
+    };
+    auto sendAt = [this](std::size_t n) {
+        pickDesk(n);
+        if (root->numViewController) rootGuests("2");
+        closeAlerts();
+        sendAll();
+        closeAlerts();
+    };
+    // The old desk picked first: a bill that left it is followed there.
+    auto followThenSend = [=, this] {
+        pickDesk(0);
+        if (root->numViewController) {
+            root->NumDlgCancel();
+            advance(0.3);
+        }
+        closeAlerts();
+        sendAt(1);
+    };
+    return {
+        {"a transfer's swap", 1, [=, this] { sentThenUnsent(0, 1); }, [=, this] { transferTo(1); }, followThenSend},
+        {"a late follow", 1,
+         [=, this] {
+             sentThenUnsent(0, 1);
+             stalledTransferTo(1);
+             closeAlerts();
+             sim.clearFaults();
+         },
+         [=, this] { pickDesk(0); }, followThenSend},
+        {"an offline merge", 2,
+         [=, this] {
+             freeDesks({0, 1});
+             auto offline = std::make_shared<NSDeskClass>();
+             NSServer::getOutDesk()->clear();
+             NSServer::getOutDesk()->push_back(offline);
+             NSServer::setNowDesk(offline);
+             offline->m_DishList = {line(2)};
+             NSServer::saveSelectDish0();
+             showDesk();
+         },
+         [=, this] {
+             pickDesk(0);
+             rootGuests("2");
+             tapIfShown("是");  // not when the disk refused the opening's note
+         },
+         [=, this] { sendAt(0); }},
+        {"removing the lines in doubt", 3,
+         [=, this] {
+             freeDesks({0, 1});
+             openDesk(0);
+             lines() = {line(3)};
+             NSServer::saveSelectDish0();
+             stalledSend(false);
+             pickDesk(0);
+             closeAlerts();
+         },
+         [=, this] {
+             list->setSendIndex(-1);
+             list->onSendCaip(std::nullopt, -1);
+             tapIfShown("删除它们,只送其余");
+         },
+         [=, this] {
+             sendAt(0);
+             if (!alerts().empty()) tap("取消");  // asked about: not sent silently
+         },
+         true},
+        {"a clear", 4,
+         [=, this] {
+             freeDesks({0, 1});
+             openDesk(0);
+             lines() = {line(4)};
+             NSServer::saveSelectDish0();
+             showDesk();
+         },
+         [=, this] {
+             menu("清空桌台");
+             tapIfShown("确定");
+         },
+         [=, this] { sendAt(0); }, true},
+    };
+}
 
 // Every sequence: a desk with a dish on its bill, then that dish again and another go out and the
 // reply never comes. Between the stall and the next send something happens; in the end the
@@ -840,102 +960,7 @@ TEST_F(Doubt, OneAlertAtATimeAlongASendThatPicksMergesAndAsks) {
 // exactly one desk (a line the waiter removed: gone, or still in doubt to be asked about), and the
 // next send books nothing twice.
 TEST_F(Doubt, AKillAtAnyInstantOfAStepLeavesEachLineOnOneDeskAndBooksItOnce) {
-    struct Case {
-        const char* name;
-        std::size_t dish;  // the menu dish of the line the step moves or removes
-        std::function<void()> before;
-        std::function<void()> step;   // the tap that makes the step
-        std::function<void()> after;  // what the waiter does after the restart: the next send
-        bool removes = false;         // the step takes the line away
-    };
-    auto sentThenUnsent = [&](std::size_t sent, std::size_t unsent) {
-        freeDesks({0, 1});
-        openDesk(0);
-        lines() = {line(sent)};
-        ASSERT_TRUE(sendAll());
-        lines().push_back(line(unsent));
-        NSServer::saveSelectDish0();
-        showDesk();
-        closeAlerts();
-    };
-    auto sendAt = [&](std::size_t n) {
-        pickDesk(n);
-        if (root->numViewController) rootGuests("2");
-        closeAlerts();
-        sendAll();
-        closeAlerts();
-    };
-    // The old desk picked first: a bill that left it is followed there.
-    auto followThenSend = [&] {
-        pickDesk(0);
-        if (root->numViewController) {
-            root->NumDlgCancel();
-            advance(0.3);
-        }
-        closeAlerts();
-        sendAt(1);
-    };
-    const Case cases[] = {
-        {"a transfer's swap", 1, [&] { sentThenUnsent(0, 1); }, [&] { transferTo(1); }, followThenSend},
-        {"a late follow", 1,
-         [&] {
-             sentThenUnsent(0, 1);
-             stalledTransferTo(1);
-             closeAlerts();
-             sim.clearFaults();
-         },
-         [&] { pickDesk(0); }, followThenSend},
-        {"an offline merge", 2,
-         [&] {
-             freeDesks({0, 1});
-             auto offline = std::make_shared<NSDeskClass>();
-             NSServer::getOutDesk()->push_back(offline);
-             NSServer::setNowDesk(offline);
-             offline->m_DishList = {line(2)};
-             NSServer::saveSelectDish0();
-             showDesk();
-         },
-         [&] {
-             pickDesk(0);
-             rootGuests("2");
-             tap("是");
-         },
-         [&] { sendAt(0); }},
-        {"removing the lines in doubt", 3,
-         [&] {
-             freeDesks({0, 1});
-             openDesk(0);
-             lines() = {line(3)};
-             NSServer::saveSelectDish0();
-             stalledSend(false);
-             pickDesk(0);
-             closeAlerts();
-         },
-         [&] {
-             list->setSendIndex(-1);
-             list->onSendCaip(std::nullopt, -1);
-             tap("删除它们,只送其余");
-         },
-         [&] {
-             sendAt(0);
-             if (!alerts().empty()) tap("取消");  // asked about: not sent silently
-         },
-         true},
-        {"a clear", 4,
-         [&] {
-             freeDesks({0, 1});
-             openDesk(0);
-             lines() = {line(4)};
-             NSServer::saveSelectDish0();
-             showDesk();
-         },
-         [&] {
-             menu("清空桌台");
-             tap("确定");
-         },
-         [&] { sendAt(0); }, true},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : stepCases()) {
         SCOPED_TRACE(c.name);
         c.before();
         std::vector<Files> instants;
@@ -977,13 +1002,7 @@ TEST_F(Doubt, AKillAtAnyInstantOfAStepLeavesEachLineOnOneDeskAndBooksItOnce) {
 // A booking whose note cannot be written does not go: the waiter is told why, and the lines stay
 // unsent for a send once the disk takes it.
 TEST_F(Doubt, ABookingThatCannotBeNotedDoesNotGo) {
-    freeDesks({0});
-    openDesk(0);
-    lines() = {line(0), line(1)};
-    NSServer::saveSelectDish0();
-    NSServer::finishSavedOrderWrites();
-    platform::fs::remove(dataFile("DOUBTS.DAT"));
-    NSServer::forgetUnsureBookings();
+    twoSavedLinesAndNoDoubtsFile();
     ASSERT_TRUE(platform::fs::createFolder(dataFile("DOUBTS.DAT")));  // no file can be written there
     sim.clearRecords();
     EXPECT_FALSE(sendAll());
@@ -1000,6 +1019,136 @@ TEST_F(Doubt, ABookingThatCannotBeNotedDoesNotGo) {
     ASSERT_TRUE(sendAll());
     EXPECT_EQ(requests("adddish"), 1);
     EXPECT_EQ(sim.desk(deskID(0))->lines.size(), 2u);
+}
+
+// A disk that says no from its k-th write on (every write, or only those that make or grow a
+// file, as a full disk does), at every k of each operation that saves: on the disk as it is
+// left, every line stands once; the waiter is told whenever the disk is behind what memory
+// holds; and after a restart with room, the next send books each line once.
+TEST_F(Doubt, ADiskThatSaysNoLeavesEachLineOnceTellsTheWaiterAndBooksItOnceLater) {
+    auto cases = stepCases();
+    // The waiter deletes a line (its save refused, as the disk fills) and sends the other.
+    cases.push_back({"an edit then a send", 1,
+                     [this] {
+                         freeDesks({0, 1});
+                         openDesk(0);
+                         lines() = {line(5), line(1)};
+                         NSServer::saveSelectDish0();
+                         showDesk();
+                     },
+                     [this] {
+                         NSServer().deleteCaip(lines().front());
+                         sendAll();
+                     },
+                     [this] {
+                         pickDesk(0);
+                         closeAlerts();
+                         sendAll();
+                         if (!alerts().empty()) tap("取消");  // asked about: not sent silently
+                     }});
+    auto told = [this] {
+        loop().drain();
+        for (const auto& alert : alerts())
+            if (alert->message() && alert->message()->find("本机存储") != std::string::npos) return true;
+        return panelText() && panelText()->find("本机存储") != std::string::npos;
+    };
+    using platform::fs::RefusedWrites;
+    quickStalls = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string caipID = *dish(c.dish)->m_strID;
+        // How many writes the operation makes on a disk that takes them all.
+        restart(true);
+        c.before();
+        platform::fs::refuseWrites(RefusedWrites::None);
+        c.step();
+        NSServer::finishSavedOrderWrites();
+        const int writes = platform::fs::writesCounted();
+        closeAlerts();
+        ASSERT_GT(writes, 0);
+        for (RefusedWrites refused : {RefusedWrites::Every, RefusedWrites::Growing}) {
+            for (int k = 0; k < writes; ++k) {
+                SCOPED_TRACE(testing::Message() << (refused == RefusedWrites::Every ? "every write" : "growing writes")
+                                                << " refused from write " << k);
+                restart(true);  // a terminal fresh from the disk the last one left
+                c.before();
+                closeAlerts();
+                advance(3.5);  // the message panel has cleared
+                platform::fs::refuseWrites(refused, k);
+                c.step();
+                const bool behind = NSServer::isSavedStateBehind();
+                const Files left = savedFiles(false);
+                platform::fs::refuseWrites(RefusedWrites::None);
+                if (behind) EXPECT_TRUE(told()) << "the disk is behind: the waiter hears of it";
+                closeAlerts();
+                // A kill now, then a start with room, which finishes a step the disk holds.
+                const backoffice::SimDesk server[] = {*sim.desk(deskID(0)), *sim.desk(deskID(1))};
+                putBackFiles(left);
+                restart(true);
+                for (const auto& d : server) sim.setDesk(d);
+                EXPECT_LE(savedCount(caipID), 1) << "never on two desks";
+                c.after();
+                closeAlerts();
+                // Booked once and saved no more, or still saved and not booked: never twice, and
+                // never lost (a line taken away: gone, or still there when the disk refused its
+                // removal, and the waiter was told).
+                if (c.removes) EXPECT_LE(bookedCount(caipID) + savedCount(caipID), 1);
+                else EXPECT_EQ(bookedCount(caipID) + savedCount(caipID), 1);
+            }
+        }
+    }
+}
+
+// The doubts' file damaged while a send waits in doubt (the server booked it, the reply never
+// came): a slot still whole is read; when the newest record may be gone, the waiter is told and
+// every desk with saved unsent lines is read back and asked about before anything of it goes.
+TEST_F(Doubt, ADamagedNoteIsNeverForgottenSilently) {
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        bool told;
+    };
+    auto slotBytes = [](const std::string& b) {
+        std::size_t size = 0;
+        for (int i = 0; i < 8; ++i) size |= static_cast<std::size_t>(static_cast<unsigned char>(b[24 + i])) << (8 * i);
+        return size;
+    };
+    const Case cases[] = {
+        {"one byte short", [](std::string& b) { b.pop_back(); }, false},
+        {"cut to half", [](std::string& b) { b.resize(b.size() / 2); }, true},
+        {"both slots spoiled",
+         [&](std::string& b) {
+             b[41] ^= 0x5a;
+             b[slotBytes(b) + 41] ^= 0x5a;
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        twoSavedLinesAndNoDoubtsFile();
+        // The note goes to the second slot: the first then holds the record from before it.
+        platform::fs::SlotFile(dataFile("DOUBTS.DAT")).write("<doubts/>", true);
+        NSServer::forgetUnsureBookings();
+        stalledSend(true);
+        ASSERT_EQ(bookedCount(*dish(0)->m_strID), 1);
+        NSServer::finishSavedOrderWrites();
+        auto bytes = *platform::fs::readAll(dataFile("DOUBTS.DAT"));
+        c.damage(bytes);
+        ASSERT_TRUE(platform::fs::writeAtomically(dataFile("DOUBTS.DAT"), bytes));
+        restart(true);
+        loop().drain();
+        const std::string said = alertMessage() + panelText().value_or("");
+        EXPECT_EQ(said.find("送单记录已损坏") != std::string::npos, c.told) << said;
+        closeAlerts();
+        pickDesk(0);
+        closeAlerts();
+        sim.clearRecords();
+        sendAll();
+        if (!alerts().empty()) tap("取消");  // asked about: not sent silently
+        closeAlerts();
+        EXPECT_EQ(requests("adddish"), 0) << "nothing of the send in doubt goes again";
+        for (std::size_t d : {0u, 1u}) EXPECT_EQ(bookedCount(*dish(d)->m_strID), 1);
+    }
 }
 
 }  // namespace
