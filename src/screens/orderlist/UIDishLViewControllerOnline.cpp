@@ -22,13 +22,15 @@ std::string UIDishLViewController::orderModel(const std::optional<std::string>& 
     nlohmann::json cart = nlohmann::json::array();
     for (const auto& line : NSServer::getNowDesk()->m_DishList) {
         nlohmann::json item;
-        item["PNum"] = platform::fmt("%g", line->m_fQuantity);
+        // Plain decimals, as the back office gets them: a quantity with the digits the line keeps,
+        // an amount to the fen.
+        item["PNum"] = platform::plainText(line->m_fQuantity);
         item["PId"] = line->caipID();
         item["PPrice"] = line->m_strPrice;
         item["PName"] = line->m_strCaipName;
         item["Funit"] = line->m_strUnits;
         item["Remark"] = line->GetKouwDefine();
-        item["addprice"] = platform::fmt("%g", line->m_fPrice2 + line->m_fPrice3);
+        item["addprice"] = platform::decimalText(line->m_fPrice2 + line->m_fPrice3, 2);
         item["material"] = orderlist::materialText(*line, options);
         item["owername"] = "";
         item["sname"] = "";
