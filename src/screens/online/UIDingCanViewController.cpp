@@ -9,7 +9,6 @@
 #include "online/NSShopDBClass.h"
 #include "online/NSWebPages.h"
 #include "platform/foundation/Date.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
@@ -266,7 +265,6 @@ void UIDingCanViewController::onSubmit() {
     h.tableType = tb_dcl_->tag();
     const auto model = nlohmann::json::array({orderHeader(h, *m_shop_, customer())});
     const std::string url = webpages::submitOrder(NSJsonResolver::codeJson(model));
-    platform::log(url);
     // One order per submit: the button waits for the answer.
     bt_submit_->setEnabled(false);
     request(url, &UIDingCanViewController::receiveServerMessage);

@@ -9,7 +9,6 @@
 #include "online/NSHTTPServer.h"
 #include "online/NSJsonResolver.h"
 #include "net/RootServices.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "screens/kit/ScreenRoot.h"
 #include "screens/orderlist/OrderListRules.h"
@@ -49,12 +48,10 @@ void UIDishLViewController::onSendToYuding() {
     // or reshape it on the way.
     const std::string address = NSHTTPServer::getHTTPAddress() + "SubmitOrder.aspx?orderForm=&ordermodel=" +
                                 NSHTTPServer::escapeValue(orderModel(orderID));
-    platform::log(address);
     NSHTTPServer::getText(address, self(), &UIDishLViewController::receiveServerMessage);
 }
 
 void UIDishLViewController::receiveServerMessage(const std::string& answer, NSHTTPServer&) {
-    platform::log(answer);
     if (answer.empty()) {
         if (rootController_) rootController_->showMessage("网络连接异常");
         return;
