@@ -1,18 +1,11 @@
 // Numbers a waiter types, followed to what the back office and the web service log: each goes as
 // the plain decimal the line keeps, within its field's limits, or is refused with its reason.
 
-#include <functional>
-
 #include <nlohmann/json.hpp>
 
-#include "OrderListFixture.h"
-#include "online/NSDingDClass.h"
-#include "online/NSHTTPServer.h"
+#include "WebCartFixture.h"
 #include "platform/ui/TextField.h"
 #include "screens/lineedit/UIQuickCaipViewController.h"
-#include "screens/online/UIDingDanXViewController.h"
-#include "support/EventWait.h"
-#include "websim/WebSim.h"
 
 namespace {
 
@@ -22,18 +15,8 @@ std::string attribute(const std::shared_ptr<GDataXMLElement>& row, const char* n
     return a ? a->stringValue().value_or("") : std::string();
 }
 
-class TypedNumbers : public OrderListFixture {
+class TypedNumbers : public WebCartFixture {
 protected:
-    void SetUp() override {
-        OrderListFixture::SetUp();
-        ASSERT_GT(web.start(0), 0);
-        NSHTTPServer::setHTTPAddress(web.baseURL());
-    }
-    void TearDown() override {
-        testsupport::pumpUntil(loop(), [] { return NSHTTPServer::inFlight() == 0; });
-        web.stop();
-        OrderListFixture::TearDown();
-    }
     // A new unsent line of a dish priced at ordering, at today's 88.
     std::shared_ptr<NSDishClass> pricedLine() {
         dish(0)->m_iPrice = 1;
@@ -41,15 +24,6 @@ protected:
         dish(0)->m_strZuofID = "M1,";
         dish(0)->m_strZfjiag = "0.5;1";
         return line(0);
-    }
-    // Types on the open pad's keys and presses OK.
-    void padKeys(UINumViewController& pad, const std::string& text) {
-        advance(0.3);
-        VirtualButton* keys[] = {&pad.m_btn00, &pad.m_btn01, &pad.m_btn02, &pad.m_btn03, &pad.m_btn04,
-                                 &pad.m_btn05, &pad.m_btn06, &pad.m_btn07, &pad.m_btn08, &pad.m_btn09};
-        for (int i = 0; i < 20 && !pad.m_strNum.empty(); ++i) tapButton(*pad.m_panel, pad.m_btnBS);
-        for (char c : text) tapButton(*pad.m_panel, c == '.' ? pad.m_btdot : *keys[c - '0']);
-        tapButton(*pad.m_panel, pad.m_btnOK);
     }
     void press(ui::View& button) {
         auto r = ui::tapView(*window, button);
@@ -71,13 +45,12 @@ protected:
     // The cart of the current desk as the web service logged its submit.
     nlohmann::json submittedCart() {
         tap("提交订单");
-        testsupport::pumpUntil(loop(), [] { return NSHTTPServer::inFlight() == 0; });
+        pumpUntil([] { return NSHTTPServer::inFlight() == 0; });
         loop().drain();
         auto logged = web.requests();
         if (logged.empty() || logged.back().page != "SubmitOrder") return {};
         return nlohmann::json::parse(logged.back().query.find("ordermodel")->second)[0]["cartlist"];
     }
-    websim::WebSim web;
 };
 
 // The line editor's quantity, price and surcharge: what it takes goes to both servers as the
@@ -134,7 +107,7 @@ TEST_F(TypedNumbers, TheLineEditorsNumbersReachBothServersAsTheLineKeepsThem) {
         if (c.field == Surcharge) {
             press(*e->bt_jiaj);
             ASSERT_TRUE(e->numController);
-            padKeys(*e->numController, c.typed);
+            typeOnPad(*e->numController, c.typed);
             if (*c.refusal) {
                 EXPECT_EQ(alertMessage(), c.refusal);
                 answerAlert();
@@ -176,11 +149,7 @@ TEST_F(TypedNumbers, TheLineEditorsNumbersReachBothServersAsTheLineKeepsThem) {
     }
 
     lines() = edited;
-    auto page = std::make_shared<UIDingDanXViewController>();
-    auto order = std::make_shared<NSDingDClass>();
-    order->m_strOrderid = "5002";
-    page->setM_dingd(order);
-    root->dingDXViewController = page;
+    onlineOrder("5002");
     showDesk();
     const auto cart = submittedCart();
     ASSERT_EQ(cart.size(), taken.size());
