@@ -1,8 +1,8 @@
 #pragma once
 // The number pad: the one numeric-entry dialog (guests of a desk, quantities, prices,
 // surcharges). It edits one text with sixteen image buttons over a background picture: the text
-// holds one point at most, and OK refuses a text that is not a number (the pad stays open); any
-// other text goes to the owner, which judges the value. A pad asking for a whole number shows no
+// holds one point at most, and OK refuses a text that is not a number in its field's words (the
+// pad stays open); any other text goes to the owner, which judges it by `typedNumber`. A pad asking for a whole number shows no
 // point key (its zero key takes the point's place) and answers a keyboard's point with a message,
 // so that "2.5" never silently becomes 25. It never closes itself.
 

@@ -65,7 +65,7 @@ float methodSurcharge(const NSDishClass& line, const NSATreeClass& methods, cons
 // it with quantity "1", "0" asks for a quantity (the answer is true, the row stays unmarked) and
 // any other flag marks it as it is. A dish that allows one method only unmarks every other row.
 bool tapMethod(NSATreeClass& methods, int row, bool severalAllowed);
-// The quantity pad's answer for a method: above 0 marks the row with the text as typed (true);
+// The quantity pad's answer for a method: above 0 marks the row with the text given (true);
 // anything else is refused (false) and nothing changes.
 bool setMethodQuantity(NSATreeClass& methods, int row, const std::string& typed);
 
