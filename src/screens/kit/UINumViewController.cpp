@@ -1,5 +1,6 @@
 #include "screens/kit/UINumViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/NSLangueManager.h"
@@ -270,7 +271,8 @@ Shape shapeOf(std::string_view text) {
         else digits += text[i];
     }
     if (point < 0) point = static_cast<int>(digits.size());
-    if (i < text.size()) point += platform::leadingInt(text.substr(i + 1));
+    // An exponent beyond any field's places counts as that far: "1e-999999999" is no overflow.
+    if (i < text.size()) point += static_cast<int>(std::clamp(platform::leadingLongLong(text.substr(i + 1)), -1000LL, 1000LL));
     // Zeros after the last figure of the fraction and before the first figure say nothing.
     while (!digits.empty() && static_cast<int>(digits.size()) > point && digits.back() == '0') digits.pop_back();
     std::size_t first = digits.find_first_not_of('0');

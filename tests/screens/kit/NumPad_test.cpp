@@ -154,7 +154,7 @@ TEST(TypedNumber, EachKindKeepsItsLimitsAndDecimals) {
         {Kind::Price, "999999.01", "", "单价必须是0到999999之间的数字"},
         {Kind::Price, "1e3", "1000", ""},                  {Kind::Price, "12.345", "", "单价最多保留2位小数"},
         {Kind::Price, "", "", "单价必须是0到999999之间的数字"}, {Kind::Price, "1000000", "", "单价必须是0到999999之间的数字"},
-        {Kind::Price, "-1", "", "单价必须是0到999999之间的数字"},
+        {Kind::Price, "-1", "", "单价必须是0到999999之间的数字"}, {Kind::Price, "1e-999999999", "", "单价最多保留2位小数"},
         // A surcharge in the same range, with no more digits than a line keeps of it.
         {Kind::Surcharge, "999999", "999999", ""},          {Kind::Surcharge, "1234.5", "1234.5", ""},
         {Kind::Surcharge, "1000000", "", "加价金额不能大于999999"},
