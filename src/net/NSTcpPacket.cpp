@@ -33,9 +33,11 @@ const char* const kFileFailed = "接收图片数据异常,请检查网络";
 // The note of a request that books could not be written: it does not go.
 const char* const kNotNoted = "本机存储无法写入(空间已满或出错),这次操作没有发送到服务器,请检查后再试";
 
-// The "%g" and "%i" of a line's numbers, written straight: a request of a few hundred lines
-// would otherwise parse the same two formats once per line.
-using platform::gText;
+// A line's numbers, written straight: a request of a few hundred lines would otherwise parse the
+// same formats once per line. A quantity goes with the six digits a line keeps and an amount to
+// the fen, both as plain decimals: the back office reads "1e+06" as 1.
+using platform::plainText;
+std::string moneyText(float value) { return platform::decimalText(value, 2); }
 std::string iText(int value) { return std::to_string(value); }
 
 std::string loggedInUserID() {
@@ -371,7 +373,7 @@ bool NSTcpPacket::setAddDish(const NSDeskClass& desk) {
         }
         a.emplace_back("uid", line->m_struid);
         a.emplace_back("gds", line->caipID());
-        a.emplace_back("qty", gText(line->m_fQuantity));
+        a.emplace_back("qty", plainText(line->m_fQuantity));
         if (line->m_iVarQty != 0) a.emplace_back("VarQty", "1");
         a.emplace_back("tasteid", line->GetKouwIDString());
         a.emplace_back("taste", line->GetKouwShulString());
@@ -382,7 +384,7 @@ bool NSTcpPacket::setAddDish(const NSDeskClass& desk) {
         if (line->m_fQuantity2 > 0) a.emplace_back("qty2", platform::fmt("%.2g", line->m_fQuantity2));
         a.emplace_back("danw", line->m_strUnits);
         if (line->m_fPrice2 != 0 || line->m_fPrice3 != 0)
-            a.emplace_back("addamt", gText(line->GetAddPrice(0)));
+            a.emplace_back("addamt", moneyText(line->GetAddPrice(0)));
         if (detail) detail->children.push_back(std::move(row));
     }
     rebuild();
@@ -397,7 +399,7 @@ NSTcpPacket::Field NSTcpPacket::xiaofmxField(const NSDishClass& line) {
             {{"xiaofmxid", line.m_strXfmxID, {}, {}},
              {"uid", line.m_struid, {}, {}},
              {"dishid", line.caipID(), {}, {}},
-             {"qty", gText(line.m_fQuantity), {}, {}},
+             {"qty", plainText(line.m_fQuantity), {}, {}},
              {"tasteid", line.GetKouwIDString(), {}, {}},
              {"dishremark", line.m_strRemark, {}, {}},
              {"chucfs", iText(line.m_iType), {}, {}},
@@ -442,7 +444,7 @@ bool NSTcpPacket::setYuDing(const NSYuDingClass& reservation) {
         Field row{"row",
                   line->m_struid,
                   {{"gds", line->caipID()},
-                   {"qty", platform::fmt("%g", line->m_fQuantity)},
+                   {"qty", plainText(line->m_fQuantity)},
                    {"fs", platform::fmt("%i", line->m_iType)},
                    {"kw", line->m_strZuofShul},
                    {"var", platform::fmt("%i", line->m_iVarQty)}},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/NSServer.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 
@@ -276,6 +277,11 @@ std::string NSHTTPServer::escapeValue(const std::string& value) {
     return out;
 }
 
+std::string NSHTTPServer::pageOf(const std::string& url) {
+    const std::string path = url.substr(0, url.find_first_of("?#"));
+    return path.substr(path.rfind('/') + 1);
+}
+
 void NSHTTPServer::getText(const std::string& url, std::shared_ptr<void> receiver, Selector selector,
                            NSRequestTurn* turn) {
     auto request = initWithAddress(url);
@@ -305,6 +311,7 @@ void NSHTTPServer::send(bool async) {
     if (sent_) return;  // a request is used once
     sent_ = true;
     ++g_inFlight;
+    if (!isData_) platform::log("web request: " + pageOf(serverAddress_));
     auto t = std::make_unique<Transfer>();
     t->request = shared_from_this();
     if (!prepare(*t, escapeURL(serverAddress_))) {
@@ -333,6 +340,11 @@ void NSHTTPServer::receiveData(const std::optional<std::string>& body) {
     std::string answer;
     if (body) {
         if (isData_ || platform::isValidUTF8(*body)) answer = *body;
+    }
+    if (!isData_) {
+        platform::log(body ? platform::fmt("web answer: %@, %u bytes", pageOf(serverAddress_),
+                                           static_cast<unsigned>(body->size()))
+                           : "web answer: " + pageOf(serverAddress_) + ", none");
     }
     selector(answer, *this);
 }

@@ -56,6 +56,10 @@ public:
                 turn);
     }
 
+    // The page a request asks for ("SubmitOrder.aspx"): what the console names of it. The rest of
+    // the address, and the answer, may carry a customer's name, phone, address or password.
+    static std::string pageOf(const std::string& url);
+
     // The service base URL ("http://<host>/app/Android/").
     static std::string getHTTPAddress();
     // Points the client at another service (the tests' own simulator).

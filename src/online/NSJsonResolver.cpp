@@ -21,7 +21,9 @@ std::optional<nlohmann::json> NSJsonResolver::resolveJson(const std::string& tex
         auto parsed = nlohmann::json::parse(text, bounded);
         if (!tooDeep) jsonMap = std::move(parsed);
     } catch (const nlohmann::json::exception& e) {
-        platform::log(platform::fmt("JSON %@: %@", text, std::string(e.what())));
+        // Neither the text nor the parser's message (which quotes it) goes to the console: an
+        // answer may carry a customer's name, phone or address.
+        platform::log(platform::fmt("JSON does not parse (error %i, %u bytes)", e.id, static_cast<unsigned>(text.size())));
         return std::nullopt;
     }
     if (tooDeep) platform::log(platform::fmt("JSON nested deeper than %i levels (%u bytes)", kMaxDepth,

@@ -7,7 +7,6 @@
 #include "online/NSShopDBClass.h"
 #include "online/NSWebMenuImport.h"
 #include "online/NSWebPages.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 
 namespace dingd {
@@ -97,12 +96,10 @@ NSDishList readOrderDetail(NSDingDClass& o, const nlohmann::json& answer) {
 
 void NSDingListLoader::loadList() {
     const std::string url = webpages::orderList(NSServer::getShopDB()->m_nowuser->m_id);
-    platform::log(url);
     NSHTTPServer::getText(url, shared_from_this(), &NSDingListLoader::receiveServerMessage, &turn_);
 }
 
 void NSDingListLoader::receiveServerMessage(const std::string& answer, NSHTTPServer&) {
-    platform::log(answer);
     NSJsonResolver resolver;
     auto orders = dingd::readOrderList(resolver.resolveJson(answer).value_or(nlohmann::json()), pagenum, totelpage);
     a_dingds.insert(a_dingds.end(), orders.begin(), orders.end());

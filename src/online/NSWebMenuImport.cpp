@@ -11,7 +11,6 @@
 #include "model/NSDeskClass.h"
 #include "online/NSJsonResolver.h"
 #include "online/NSWebPages.h"
-#include "platform/foundation/Log.h"
 
 namespace {
 
@@ -161,7 +160,6 @@ void NSWebMenuImport::receiveCplb(const std::string& answer, NSHTTPServer&) {
         fail();
         return;
     }
-    platform::log(answer);
     NSJsonResolver resolver;
     categories_ = readCategories(resolver.resolveJson(answer).value_or(nlohmann::json()));
     // The foods are asked for also when the types did not parse: the dishes still come in.

@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -667,6 +668,52 @@ std::string gText(double value) {
     char buffer[32];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     return error == std::errc() ? std::string(buffer, end) : fmt("%g", value);
+}
+
+namespace {
+
+// The fixed notation of a value with its trailing zeros and a bare point dropped; "-0" is "0".
+std::string fixedText(double value, int decimals) {
+    // The widest a finite double writes in fixed notation: 309 digits, a sign, a point, decimals.
+    std::string out(330 + static_cast<std::size_t>(decimals), '\0');
+    auto [end, error] = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, decimals);
+    if (error != std::errc()) return fmt("%g", value);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0') out.pop_back();
+        if (out.back() == '.') out.pop_back();
+    }
+    if (out == "-0") out = "0";
+    return out;
+}
+
+}  // namespace
+
+std::string plainText(double value) {
+    std::string g = gText(value);
+    const std::size_t e = g.find('e');
+    if (e == std::string::npos) return g;
+    // "-1.23457e+15": the sign, the six digits "%g" kept (less its trailing zeros) and where the
+    // point stands among them.
+    const bool negative = g[0] == '-';
+    std::string digits;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+        if (g[i] != '.') digits += g[i];
+    const int point = std::atoi(g.c_str() + e + 1) + 1;  // digits before the point
+    std::string out = negative ? "-" : "";
+    if (point <= 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (static_cast<std::size_t>(point) >= digits.size()) {
+        out += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+    }
+    return out;
+}
+
+std::string decimalText(double value, int decimals) {
+    if (!std::isfinite(value)) return gText(value);
+    return fixedText(value, std::clamp(decimals, 0, 17));
 }
 
 }  // namespace platform

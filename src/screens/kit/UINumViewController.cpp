@@ -1,5 +1,6 @@
 #include "screens/kit/UINumViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/NSLangueManager.h"
@@ -189,33 +190,140 @@ std::optional<double> UINumViewController::numberIn(std::string_view text) {
     return platform::leadingDouble(text);
 }
 
+namespace {
+
+// A word of the table with the text it has in a table that predates it.
+struct Word {
+    const char* key;
+    const char* text;
+};
+
+struct Limits {
+    double least;
+    bool leastTaken;  // the least itself is a number of the kind
+    double most;
+    int decimals;
+    int digits;  // significant digits at most; 0 for any
+    Word noNumber, tooSmall, tooLarge, tooManyDecimals, tooManyDigits;
+};
+
+constexpr double kNoLimit = 1e300;
+constexpr Word kQuantityTooLarge{"numpad3", "数量必须小于1000000"};
+constexpr Word kQuantityDecimals{"numpad6", "数量最多保留3位小数"};
+constexpr Word kQuantityDigits{"numpad7", "数量最多6位有效数字"};
+constexpr Word kSurchargeDecimals{"numpad9", "加价金额最多保留2位小数"};
+constexpr Word kSurchargeDigits{"numpad10", "加价金额最多6位有效数字"};
+constexpr Word kSurchargeTooLarge{"numpad11", "加价金额不能大于999999"};
+constexpr Word kGuests{"numpad2", "人数必须在1到%i之间"};
+
+const Limits& limitsOf(UINumViewController::Kind kind) {
+    using Kind = UINumViewController::Kind;
+    constexpr double q = UINumViewController::kMaxQuantity;
+    constexpr double p = UINumViewController::kMaxPrice;
+    constexpr Word price{"numpad4", "单价必须是0到999999之间的数字"};
+    constexpr Word quantity{"numpad8", "数量必须大于0"};
+    constexpr Word surcharge{"numpad12", "加价金额必须是数字"};
+    static const Limits any{-kNoLimit, true, kNoLimit, 17, 0,
+                            {"numpad5", "请输入数字"}, {}, {}, {}, {}};
+    static const Limits priceLimits{0, true, p, 2, 0, price, price, price, {"numpad13", "单价最多保留2位小数"}, {}};
+    static const Limits surchargeLimits{0, true, p, 2, 6, surcharge, {"caipf4", "加价金额不能小于0"},
+                                        kSurchargeTooLarge, kSurchargeDecimals, kSurchargeDigits};
+    static const Limits signedSurcharge{-p, true, p, 2, 6, surcharge, {"numpad14", "加价金额不能小于-999999"},
+                                        kSurchargeTooLarge, kSurchargeDecimals, kSurchargeDigits};
+    static const Limits quantityLimits{0, false, q, 3, 6, quantity, quantity,
+                                       kQuantityTooLarge, kQuantityDecimals, kQuantityDigits};
+    constexpr Word count{"caipf5", "做法数量必须大于0"};
+    static const Limits countLimits{0, false, q, 3, 6, count, count, kQuantityTooLarge, kQuantityDecimals, kQuantityDigits};
+    constexpr Word giveBack{"dishl45", "退菜数量不正确"};
+    static const Limits returnLimits{0, false, q, 3, 6, giveBack, giveBack,
+                                     kQuantityTooLarge, kQuantityDecimals, kQuantityDigits};
+    constexpr Word weight{"dishl47", "重量不能小于0"};
+    static const Limits weightLimits{0, true, q, 3, 6, weight, weight, kQuantityTooLarge, kQuantityDecimals, kQuantityDigits};
+    static const Limits guests{1, true, UINumViewController::kMaxGuests, 0, 0, kGuests, kGuests, kGuests, kGuests, {}};
+    switch (kind) {
+    case Kind::Price: return priceLimits;
+    case Kind::Surcharge: return surchargeLimits;
+    case Kind::SignedSurcharge: return signedSurcharge;
+    case Kind::Quantity: return quantityLimits;
+    case Kind::MethodCount: return countLimits;
+    case Kind::ReturnQuantity: return returnLimits;
+    case Kind::Weight: return weightLimits;
+    case Kind::Guests: return guests;
+    case Kind::Any: break;
+    }
+    return any;
+}
+
+// The decimals and the significant digits of a number's text, as its value has them: "012.50"
+// has one decimal and three digits, "1e-07" seven decimals and one digit.
+struct Shape {
+    int decimals = 0;
+    int digits = 0;
+};
+
+Shape shapeOf(std::string_view text) {
+    std::string digits;
+    int point = -1;  // digits before the point
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') ++i;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.') point = static_cast<int>(digits.size());
+        else digits += text[i];
+    }
+    if (point < 0) point = static_cast<int>(digits.size());
+    // An exponent beyond any field's places counts as that far: "1e-999999999" is no overflow.
+    if (i < text.size()) point += static_cast<int>(std::clamp(platform::leadingLongLong(text.substr(i + 1)), -1000LL, 1000LL));
+    // Zeros after the last figure of the fraction and before the first figure say nothing.
+    while (!digits.empty() && static_cast<int>(digits.size()) > point && digits.back() == '0') digits.pop_back();
+    std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return {};
+    const int places = static_cast<int>(digits.size()) - point;
+    return {std::max(0, places), static_cast<int>(digits.size() - first)};
+}
+
+std::string said(const Word& w) { return w.key ? wordFormat(w.key, w.text, {UINumViewController::kMaxGuests}) : std::string(); }
+
+}  // namespace
+
+UINumViewController::Typed UINumViewController::typedNumber(Kind kind, std::string_view text) {
+    using Fault = Typed::Fault;
+    const Limits& l = limitsOf(kind);
+    Typed t;
+    auto refuse = [&t](Fault fault, const Word& why) {
+        t.fault = fault;
+        t.refusal = said(why);
+        return t;
+    };
+    const auto value = numberIn(text);
+    if (!value) return refuse(Fault::NoNumber, l.noNumber);
+    t.value = *value;
+    if (*value < l.least || (*value == l.least && !l.leastTaken)) return refuse(Fault::TooSmall, l.tooSmall);
+    if (*value > l.most) return refuse(Fault::TooLarge, l.tooLarge);
+    const Shape shape = shapeOf(text);
+    if (shape.decimals > l.decimals) return refuse(Fault::TooManyDecimals, l.tooManyDecimals);
+    if (l.digits > 0 && shape.digits > l.digits) return refuse(Fault::TooManyDigits, l.tooManyDigits);
+    // Six digits at most: "%g" writes the value as typed, less its superfluous zeros.
+    t.text = l.digits > 0 || kind == Kind::Guests ? platform::plainText(*value) : platform::decimalText(*value, l.decimals);
+    return t;
+}
+
 std::optional<int> UINumViewController::guestsIn(std::string_view text) {
-    const auto v = numberIn(text);
-    if (!v || *v < 1 || *v > kMaxGuests || *v != std::floor(*v)) return std::nullopt;
-    return static_cast<int>(*v);
+    const Typed t = typedNumber(Kind::Guests, text);
+    if (!t) return std::nullopt;
+    return static_cast<int>(t.value);
 }
 
 std::string UINumViewController::guestsRefusal(std::string_view text, const std::string& noGuests) {
     const auto typed = numberIn(text);
-    return typed && *typed > kMaxGuests ? wordFormat("numpad2", "人数必须在1到%i之间", {kMaxGuests}) : noGuests;
+    return typed && *typed > kMaxGuests ? said(kGuests) : noGuests;
 }
-
-std::string UINumViewController::quantityRefusal() { return wordFormat("numpad3", "数量必须小于1000000"); }
-
-std::optional<double> UINumViewController::priceIn(std::string_view text) {
-    const auto v = numberIn(text);
-    if (!v || *v < 0 || *v > kMaxQuantity) return std::nullopt;
-    return v;
-}
-
-std::string UINumViewController::priceRefusal() { return wordFormat("numpad4", "单价必须是0到999999之间的数字"); }
 
 void UINumViewController::pressKey(VirtualButton& key) {
     if (&key == &m_btnOK) {
         // A lone point or sign would reach the owner as 0, and would be taken as an amount. The
         // empty text goes on: every owner answers "nothing typed" itself.
         if (!m_strNum.empty() && !numberIn(m_strNum)) {
-            showAlertOrMessage(word("tishi"), word("dishl45"), word("onok"));
+            showAlertOrMessage(word("tishi"), typedNumber(kind, m_strNum).refusal, word("onok"));
             return;
         }
         if (upViewController) upViewController->NumDlgOk();

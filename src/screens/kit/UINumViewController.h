@@ -1,8 +1,8 @@
 #pragma once
 // The number pad: the one numeric-entry dialog (guests of a desk, quantities, prices,
 // surcharges). It edits one text with sixteen image buttons over a background picture: the text
-// holds one point at most, and OK refuses a text that is not a number (the pad stays open); any
-// other text goes to the owner, which judges the value. A pad asking for a whole number shows no
+// holds one point at most, and OK refuses a text that is not a number in its field's words (the
+// pad stays open); any other text goes to the owner, which judges it by `typedNumber`. A pad asking for a whole number shows no
 // point key (its zero key takes the point's place) and answers a keyboard's point with a message,
 // so that "2.5" never silently becomes 25. It never closes itself.
 
@@ -65,22 +65,46 @@ public:
     // point or sign, or anything more is none.
     static std::optional<double> numberIn(std::string_view text);
 
-    // What a typed number may be, so that it goes to the server as it was typed: a desk's guests
-    // travel as a whole number (a longer one would be cut to the largest the field holds), an
-    // order line's quantity with six significant digits ("%g": a million would go as "1e+06").
+    // What a typed number stands for. Each kind has its limits, the decimals its field keeps and
+    // its own words of refusal; a pad told its kind refuses a text that is no number in them.
+    enum class Kind {
+        Any,              // no limits of its own (a desk's total)
+        Price,            // a unit price: kept and sent as its text
+        Surcharge,        // a line's manual surcharge
+        SignedSurcharge,  // the same where it may be a deduction (a custom dish)
+        Quantity,         // a line's quantity (the editors, a set meal's item)
+        MethodCount,      // how many of a cooking method
+        ReturnQuantity,   // how much of a sent line goes back
+        Weight,           // what the scale gave for a weighed line
+        Guests,           // the guests of a desk or an online order
+    };
+    Kind kind = Kind::Any;
+
+    // A typed number checked against its kind.
+    struct Typed {
+        enum class Fault { None, NoNumber, TooSmall, TooLarge, TooManyDecimals, TooManyDigits };
+        Fault fault = Fault::None;
+        double value = 0;     // the number read, also when refused for its size or its digits
+        std::string text;     // the number as a line keeps it and the servers get it ("12.5")
+        std::string refusal;  // why it was refused, in its field's words
+        explicit operator bool() const { return fault == Fault::None; }
+    };
+    // A price to the fen from 0 to 999,999; a surcharge within the same range; a quantity, a
+    // method's count, a return or a weight above 0 (a weight may be 0) and below a million, to the
+    // gram of a scale that weighs in kilograms (three decimals); guests a whole number from 1 to
+    // 9,999. A line keeps its quantities and surcharges as floats, which its saved file and the
+    // requests write with six significant digits: a seventh would be lost on the way, so those
+    // take six at most. A price is kept as its text and takes every digit of its range.
+    static Typed typedNumber(Kind kind, std::string_view text);
+
     static constexpr int kMaxGuests = 9999;
     static constexpr double kMaxQuantity = 999999;
+    static constexpr double kMaxPrice = 999999;
     // The guests in the text: a whole number from 1 to kMaxGuests; none otherwise.
     static std::optional<int> guestsIn(std::string_view text);
     // Why the guests in the text were refused: too many, with the range, else the owner's word
     // for no guests.
     static std::string guestsRefusal(std::string_view text, const std::string& noGuests);
-    // The refusal of a quantity above kMaxQuantity.
-    static std::string quantityRefusal();
-    // A typed price: a number from 0 to kMaxQuantity; none otherwise. It goes as its text, but the
-    // line's amount is reckoned from it and shown as "%g" writes it.
-    static std::optional<double> priceIn(std::string_view text);
-    static std::string priceRefusal();
 
 private:
     // The keys in the order a touch is offered to them.

@@ -20,6 +20,8 @@
 #include "screens/kit/ScreenRoot.h"
 #include "screens/kit/UINumViewController.h"
 #include "screens/kit/UISelectViewController.h"
+#include "screens/lineedit/UICaipFormViewController.h"
+#include "screens/lineedit/UIQuickCaipViewController.h"
 
 namespace lineedit {
 
@@ -202,16 +204,45 @@ void showOnlyInSight(ui::ScrollView& strip) {
 
 std::shared_ptr<UINumViewController> openPad(NSNumDlg* owner, ui::View& over, int tag, const std::string& preset,
                                              const std::string& title, bool sign,
-                                             const std::optional<ui::Rect>& frame, bool whole) {
+                                             const std::optional<ui::Rect>& frame, UINumViewController::Kind kind,
+                                             bool whole) {
     auto pad = std::make_shared<UINumViewController>();
     pad->upViewController = owner;
     pad->m_strNum = preset;
     pad->m_tag = tag;
     pad->canFuS = sign;
     pad->onlyWhole = whole;
+    pad->kind = kind;
     pad->s_title = title;
     fadeInDialog(over, *pad->view(), frame);
     return pad;
+}
+
+UINumViewController::Kind padKind(int tag, bool sign) {
+    using Kind = UINumViewController::Kind;
+    using Form = UICaipFormViewController;
+    static_assert(Form::kMethodQuantityPad == UIQuickCaipViewController::kMethodQuantityPad &&
+                  Form::kSurchargePad == UIQuickCaipViewController::kSurchargePad &&
+                  Form::kSecondQuantityPad == UIQuickCaipViewController::kSecondQuantityPad);
+    switch (tag) {
+    case Form::kPricePad: return Kind::Price;
+    case Form::kMethodQuantityPad: return Kind::MethodCount;
+    case Form::kSurchargePad: return sign ? Kind::SignedSurcharge : Kind::Surcharge;
+    default: return Kind::Quantity;  // the line's own and its count of pieces
+    }
+}
+
+std::optional<UINumViewController::Typed> padNumber(const UINumViewController& pad, bool noneTaken) {
+    auto typed = UINumViewController::typedNumber(pad.kind, pad.m_strNum);
+    if (noneTaken && (pad.m_strNum.empty() || (typed.fault != UINumViewController::Typed::Fault::NoNumber &&
+                                                typed.value == 0))) {
+        return UINumViewController::Typed{{}, 0, "0", {}};
+    }
+    if (!typed) {
+        report(typed.refusal);
+        return std::nullopt;
+    }
+    return typed;
 }
 
 std::shared_ptr<UISelectViewController> openPicker(NSSelectDlg* owner, ui::View& over, std::shared_ptr<NSATreeClass> tree,

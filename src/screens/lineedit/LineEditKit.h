@@ -12,6 +12,7 @@
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ViewController.h"
+#include "screens/kit/UINumViewController.h"
 
 class NSATreeClass;
 class NSCaipDBClass;
@@ -19,7 +20,6 @@ class NSDishClass;
 class NSNumDlg;
 class NSSelectDlg;
 class ScreenRoot;
-class UINumViewController;
 class UISelectViewController;
 
 namespace ui {
@@ -65,7 +65,7 @@ float methodSurcharge(const NSDishClass& line, const NSATreeClass& methods, cons
 // it with quantity "1", "0" asks for a quantity (the answer is true, the row stays unmarked) and
 // any other flag marks it as it is. A dish that allows one method only unmarks every other row.
 bool tapMethod(NSATreeClass& methods, int row, bool severalAllowed);
-// The quantity pad's answer for a method: above 0 marks the row with the text as typed (true);
+// The quantity pad's answer for a method: above 0 marks the row with the text given (true);
 // anything else is refused (false) and nothing changes.
 bool setMethodQuantity(NSATreeClass& methods, int row, const std::string& typed);
 
@@ -100,12 +100,19 @@ void fadeOutDialog(ui::View& dialog, const std::string& name, std::function<void
 // offer hundreds of methods, and only the few in sight need drawing (or can take a finger).
 void showOnlyInSight(ui::ScrollView& strip);
 
-// A number pad for `owner` faded in over `over`: preset text, tag, title, sign key, and whether
-// it asks for a whole number (its keys are laid out for that); at `frame` when given, else where
-// the pad places itself.
+// A number pad for `owner` faded in over `over`: preset text, tag, title, sign key, the kind of
+// number it asks for, and whether that is a whole number (its keys are laid out for that); at
+// `frame` when given, else where the pad places itself.
 std::shared_ptr<UINumViewController> openPad(NSNumDlg* owner, ui::View& over, int tag, const std::string& preset,
                                              const std::string& title, bool sign,
-                                             const std::optional<ui::Rect>& frame, bool whole = false);
+                                             const std::optional<ui::Rect>& frame, UINumViewController::Kind kind,
+                                             bool whole = false);
+// The kind of number the editors' pads ask for, by the tags both editors give them.
+UINumViewController::Kind padKind(int tag, bool sign);
+// The number a pad gave, within the limits of its kind; none after telling the waiter why not.
+// Where `noneTaken`, an empty text or 0 stands for none (a surcharge, a count of pieces, a
+// quantity that the commit judges).
+std::optional<UINumViewController::Typed> padNumber(const UINumViewController& pad, bool noneTaken);
 // A tree picker for `owner` over the tree, faded in over `over` with its title.
 std::shared_ptr<UISelectViewController> openPicker(NSSelectDlg* owner, ui::View& over, std::shared_ptr<NSATreeClass> tree,
                                                    int tag, bool multi, const std::string& writeText,

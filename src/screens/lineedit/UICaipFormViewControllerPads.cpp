@@ -37,7 +37,7 @@ void UICaipFormViewController::openPad(int tag, const std::string& preset, const
     if (!caipController) return;
     // The second quantity counts pieces (fish, crabs): a whole number.
     numController = lineedit::openPad(this, caipController->formHostView(), tag, preset, title, sign, std::nullopt,
-                                      tag == kSecondQuantityPad);
+                                      lineedit::padKind(tag, sign), tag == kSecondQuantityPad);
 }
 
 void UICaipFormViewController::back() { slideTo(kHeight); }
@@ -80,42 +80,30 @@ void UICaipFormViewController::OnButtonJiaj() {
 void UICaipFormViewController::NumDlgOk() {
     if (!numController || !m_dish) return;
     const UINumViewController& pad = *numController;
-    const std::string typed = pad.m_strNum;
-    const double v = platform::leadingDouble(typed);
-    // A quantity goes to the server with six significant digits: a million would go as "1e+06".
-    const bool quantityPad = pad.m_tag != kMethodQuantityPad && pad.m_tag != kSurchargePad && pad.m_tag != kPricePad;
-    if (quantityPad && v > UINumViewController::kMaxQuantity) {
-        lineedit::report(UINumViewController::quantityRefusal());
-        return;
-    }
+    // A price is never taken away: a dish priced at ordering would go for nothing.
+    const auto typed = lineedit::padNumber(pad, pad.m_tag != kPricePad && pad.m_tag != kMethodQuantityPad);
+    if (!typed) return;
+    const auto value = static_cast<float>(typed->value);
     switch (pad.m_tag) {
     case kMethodQuantityPad:
-        if (!m_zuofs || !lineedit::setMethodQuantity(*m_zuofs, changeZuoShulRow, typed)) {
+        if (!m_zuofs || !lineedit::setMethodQuantity(*m_zuofs, changeZuoShulRow, typed->text)) {
             lineedit::report(word("caipf5"));
             return;
         }
         break;
     case kSurchargePad:
-        if (v < 0 && !pad.canFuS) {
-            lineedit::report(word("caipf4"));
-            return;
-        }
-        m_dish->m_fPrice3 = static_cast<float>(v);
+        m_dish->m_fPrice3 = value;
         break;
     case kPricePad:
-        if (v < 0) {
-            lineedit::report(word("caipf3"));
-            return;
-        }
-        m_dish->m_strPrice = typed;
+        m_dish->m_strPrice = typed->text;
         if (caipController)
-            if (auto label = caipController->caipPrice()) label->setText(typed);
+            if (auto label = caipController->caipPrice()) label->setText(typed->text);
         break;
     case kSecondQuantityPad:
-        m_dish->m_fQuantity2 = static_cast<float>(v);
+        m_dish->m_fQuantity2 = value;
         break;
     default:
-        m_dish->m_fQuantity = static_cast<float>(v);
+        m_dish->m_fQuantity = value;
         break;
     }
     isSubViewShow(false);

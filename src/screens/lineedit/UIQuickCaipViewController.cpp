@@ -341,7 +341,8 @@ void UIQuickCaipViewController::openPad(int tag, const std::string& preset, cons
                                         const std::optional<ui::Rect>& frame) {
     if (numController) return;
     // The second quantity counts pieces (fish, crabs): a whole number.
-    numController = lineedit::openPad(this, *view(), tag, preset, title, sign, frame, tag == kSecondQuantityPad);
+    numController = lineedit::openPad(this, *view(), tag, preset, title, sign, frame, lineedit::padKind(tag, sign),
+                                      tag == kSecondQuantityPad);
 }
 
 void UIQuickCaipViewController::closePad() {
@@ -362,10 +363,11 @@ void UIQuickCaipViewController::tiaoz() {
 void UIQuickCaipViewController::NumDlgOk() {
     if (!numController || !m_dish_) return;
     const UINumViewController& pad = *numController;
-    const double v = platform::leadingDouble(pad.m_strNum);
+    const auto typed = lineedit::padNumber(pad, pad.m_tag != kMethodQuantityPad);
+    if (!typed) return;
     switch (pad.m_tag) {
     case kMethodQuantityPad:
-        if (!m_zuofs_ || !lineedit::setMethodQuantity(*m_zuofs_, changeZuoShulRow, pad.m_strNum)) {
+        if (!m_zuofs_ || !lineedit::setMethodQuantity(*m_zuofs_, changeZuoShulRow, typed->text)) {
             lineedit::report(word("quickcaip1"));
             return;
         }
@@ -373,15 +375,11 @@ void UIQuickCaipViewController::NumDlgOk() {
         showZuof();
         break;
     case kSurchargePad:
-        if (!pad.canFuS && v < 0) {
-            lineedit::report(word("caipf4"));
-            return;
-        }
-        m_dish_->m_fPrice3 = static_cast<float>(v);
+        m_dish_->m_fPrice3 = static_cast<float>(typed->value);
         bt_jiaj->setTitle(platform::fmt("+%g", m_dish_->m_fPrice3));
         break;
     case kSecondQuantityPad:
-        m_dish_->m_fQuantity2 = static_cast<float>(v);
+        m_dish_->m_fQuantity2 = static_cast<float>(typed->value);
         break;
     default:
         break;

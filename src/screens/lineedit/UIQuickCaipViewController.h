@@ -127,6 +127,23 @@ private:
     // Why the commit must not go on, checked before the line changes; none when it may.
     enum class Refusal { None, MethodRequired, SetMeal, NoName, NoQuantity, SoldOut };
     Refusal checkCommit(double quantity, bool methodTest) const;
+    // The steps of a commit, in the order onOk takes them.
+    struct Typed {
+        float quantity = 0;
+        std::optional<std::string> price;  // the price the line takes, when it is priced here
+    };
+    // The quantity and price typed, within their limits; none after telling the waiter why not.
+    std::optional<Typed> typedNumbers() const;
+    // Tells why the line may not be committed, if it may not.
+    bool refusedAtCommit(float quantity, bool methodTest);
+    void takeTastesAndFreeText(NSDishClass& line);
+    void takeNumbers(NSDishClass& line, const Typed& typed);
+    // The add-on lines of an earlier commit make way for the ones chosen now.
+    void dropEarlierAddOns(NSDishClass& line);
+    // The marked methods as the line's tastes, counts and surcharge; the add-on lines they make.
+    std::vector<std::shared_ptr<NSDishClass>> takeMethods(NSDishClass& line, float quantity);
+    // The line, its set-meal items and add-on lines into the desk's list.
+    void placeLine(float oldQuantity, const std::vector<std::shared_ptr<NSDishClass>>& addOns);
     // Whether a marked method will become an add-on line of its own.
     bool becomesAddOn(int row) const;
 

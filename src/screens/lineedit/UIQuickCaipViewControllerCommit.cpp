@@ -53,45 +53,72 @@ UIQuickCaipViewController::Refusal UIQuickCaipViewController::checkCommit(double
 
 void UIQuickCaipViewController::onOk(const std::string& sender) {
     if (!m_dish_ || !isViewLoaded()) return;
-    auto db = NSServer::getCaipDB();
     NSDishClass& line = *m_dish_;
+    const auto typed = typedNumbers();
+    if (!typed || refusedAtCommit(typed->quantity, sender != kNoAlert)) return;
     const float oldQuantity = line.m_fQuantity;
-    const float quantity = static_cast<float>(platform::leadingDouble(tf_num->text()));
-
-    // The numbers go to the server as they stand: a quantity of a million or more would go as an
-    // exponent ("1e+06"), and a typed price that is no number would go as the text it is.
-    const bool pricedHere = isCustom() || (m_caip_ && m_caip_->m_iPrice != -1);
-    const std::string price = tf_price->text();
-    if (quantity > UINumViewController::kMaxQuantity) {
-        lineedit::report(UINumViewController::quantityRefusal());
+    takeTastesAndFreeText(line);
+    takeNumbers(line, *typed);
+    dropEarlierAddOns(line);
+    const NSDishList addOns = takeMethods(line, typed->quantity);
+    if (addToBom(m_dish_)) {
+        onCancel();
+        if (rootController_) rootController_->bom_backToSelectCaip(false);
         return;
     }
-    if (pricedHere && !price.empty() && !UINumViewController::priceIn(price)) {
-        lineedit::report(UINumViewController::priceRefusal());
-        return;
-    }
+    placeLine(oldQuantity, addOns);
+    NSServer::saveSelectDish0();
+    onCancel();
+}
 
-    const Refusal refusal = checkCommit(quantity, sender != kNoAlert);
+std::optional<UIQuickCaipViewController::Typed> UIQuickCaipViewController::typedNumbers() const {
+    using Kind = UINumViewController::Kind;
+    using Fault = UINumViewController::Typed::Fault;
+    Typed typed;
+    const auto quantity = UINumViewController::typedNumber(Kind::Quantity, tf_num->text());
+    // Nothing, or 0 and below, is the commit's to judge: a line changed in place may keep it.
+    if (!quantity && quantity.fault != Fault::NoNumber && quantity.fault != Fault::TooSmall) {
+        lineedit::report(quantity.refusal);
+        return std::nullopt;
+    }
+    typed.quantity = static_cast<float>(quantity.fault == Fault::None ? quantity.value
+                                                                       : platform::leadingDouble(tf_num->text()));
+    // An emptied price is refused like any other that is no number: the line would go for nothing.
+    if (isCustom() || (m_caip_ && m_caip_->m_iPrice != -1)) {
+        const auto price = UINumViewController::typedNumber(Kind::Price, tf_price->text());
+        if (!price) {
+            lineedit::report(price.refusal);
+            return std::nullopt;
+        }
+        typed.price = price.text;
+    }
+    return typed;
+}
+
+bool UIQuickCaipViewController::refusedAtCommit(float quantity, bool methodTest) {
+    const Refusal refusal = checkCommit(quantity, methodTest);
+    if (refusal == Refusal::None) return false;
     if (refusal == Refusal::MethodRequired) {
         // Raised even over another alert: a line without its required method must not slip by.
         auto alert = std::make_shared<ui::AlertView>(word("tishi"), word("quickcaip2"), this, word("onok"));
         alert->show();
-        return;
+        return true;
     }
-    if (refusal != Refusal::None) {
-        const char* key = refusal == Refusal::SetMeal    ? "selectcaip1"
-                          : refusal == Refusal::NoName   ? "selectcaip2"
-                          : refusal == Refusal::NoQuantity ? "selectcaip3"
-                                                          : "selectcaip4";
-        lineedit::report(word(key));
-        if (type_ == kSetMealItem) {
-            // A refused set-meal item leaves add mode, as an accepted one does.
-            onCancel();
-            if (rootController_) rootController_->bom_backToSelectCaip(false);
-        }
-        return;
+    const char* key = refusal == Refusal::SetMeal      ? "selectcaip1"
+                      : refusal == Refusal::NoName     ? "selectcaip2"
+                      : refusal == Refusal::NoQuantity ? "selectcaip3"
+                                                       : "selectcaip4";
+    lineedit::report(word(key));
+    if (type_ == kSetMealItem) {
+        // A refused set-meal item leaves add mode, as an accepted one does.
+        onCancel();
+        if (rootController_) rootController_->bom_backToSelectCaip(false);
     }
+    return true;
+}
 
+void UIQuickCaipViewController::takeTastesAndFreeText(NSDishClass& line) {
+    auto db = NSServer::getCaipDB();
     // Tastes: the taste tree's marks are the choice.
     if (db && db->m_kouws) {
         lineedit::takeMarks(line, *db->m_kouws);
@@ -104,29 +131,31 @@ void UIQuickCaipViewController::onOk(const std::string& sender) {
         if (db) db->m_strSpec = freeText;
         line.AddKouwID(freeText + ",");
     }
-    if (isCustom()) {
-        if (tf_caipname->text() != line.m_strCaipName) {
-            if (db) db->m_strSpec = tf_caipname->text();
-            line.AddKouwID(tf_caipname->text() + ",");
-        }
-        line.m_strPrice = price;
-    } else if (m_caip_ && m_caip_->m_iPrice != -1) {
-        line.m_strPrice = price;
-        line.m_iPrice = 1;
+    if (isCustom() && tf_caipname->text() != line.m_strCaipName) {
+        if (db) db->m_strSpec = tf_caipname->text();
+        line.AddKouwID(tf_caipname->text() + ",");
     }
-    line.m_fQuantity = quantity;
+}
+
+void UIQuickCaipViewController::takeNumbers(NSDishClass& line, const Typed& typed) {
+    if (typed.price) {
+        line.m_strPrice = *typed.price;
+        if (!isCustom()) line.m_iPrice = 1;
+    }
+    line.m_fQuantity = typed.quantity;
+}
+
+void UIQuickCaipViewController::dropEarlierAddOns(NSDishClass& line) {
+    if (!(line.m_bAddOn || !line.m_bisExp)) return;
+    const int head = line.m_parentpos;
+    std::erase_if(NSServer::getNowDesk()->m_DishList, [&](const std::shared_ptr<NSDishClass>& l) {
+        return l.get() != &line && l->m_bisExp && !l->m_bisSet && l->m_parentpos == head;
+    });
+}
+
+NSDishList UIQuickCaipViewController::takeMethods(NSDishClass& line, float quantity) {
+    auto db = NSServer::getCaipDB();
     line.m_strZuofShul.clear();
-
-    // The add-on lines of an earlier commit make way for the ones chosen now.
-    auto desk = NSServer::getNowDesk();
-    auto& lines = desk->m_DishList;
-    if (line.m_bAddOn || !line.m_bisExp) {
-        const int head = line.m_parentpos;
-        std::erase_if(lines, [&](const std::shared_ptr<NSDishClass>& l) {
-            return l.get() != &line && l->m_bisExp && !l->m_bisSet && l->m_parentpos == head;
-        });
-    }
-
     NSDishList addOns;
     float surcharge = 0;
     for (int r = 1; m_zuofs_ && r < lineedit::rowsOf(*m_zuofs_); ++r) {
@@ -154,13 +183,13 @@ void UIQuickCaipViewController::onOk(const std::string& sender) {
     // carries its own price.
     if (!addOns.empty()) line.m_fPrice2 = surcharge;
     line.CreateKouwString();
+    return addOns;
+}
 
-    if (addToBom(m_dish_)) {
-        onCancel();
-        if (rootController_) rootController_->bom_backToSelectCaip(false);
-        return;
-    }
-
+void UIQuickCaipViewController::placeLine(float oldQuantity, const NSDishList& addOns) {
+    NSDishClass& line = *m_dish_;
+    const float quantity = line.m_fQuantity;
+    auto& lines = NSServer::getNowDesk()->m_DishList;
     const auto self = m_dish_;
     if (!isModify_) {
         line.m_iState = NSDishClass::kUnsent;
@@ -199,8 +228,6 @@ void UIQuickCaipViewController::onOk(const std::string& sender) {
                 lines.push_back(child);
             }
     }
-    NSServer::saveSelectDish0();
-    onCancel();
 }
 
 bool UIQuickCaipViewController::addToBom(const std::shared_ptr<NSDishClass>& line) {

@@ -78,12 +78,15 @@ void UISelectBomViewController::onButtonShul(int row) {
     m_zuofdish = line;
     // The pad's tag is not set: it is the only pad of the summary.
     numController = lineedit::openPad(this, *view(), 0, lineedit::numberText(line->m_fQuantity), std::string(), false,
-                                      lineedit::screenRect(rootController_));
+                                      lineedit::screenRect(rootController_), UINumViewController::Kind::Quantity);
 }
 
 void UISelectBomViewController::NumDlgOk() {
     if (!numController) return;
-    if (m_zuofdish) m_zuofdish->m_fQuantity = static_cast<float>(platform::leadingDouble(numController->m_strNum));
+    // The item's quantity goes to the servers as it is kept, once multiplied by the set meal's.
+    const auto typed = lineedit::padNumber(*numController, false);
+    if (!typed) return;
+    if (m_zuofdish) m_zuofdish->m_fQuantity = static_cast<float>(typed->value);
     tv_list->reloadData();
     NumDlgCancel();
 }

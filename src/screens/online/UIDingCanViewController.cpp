@@ -9,11 +9,11 @@
 #include "online/NSShopDBClass.h"
 #include "online/NSWebPages.h"
 #include "platform/foundation/Date.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TableViewCell.h"
+#include "screens/kit/UINumViewController.h"
 #include "screens/online/UIDingDanXViewController.h"
 
 namespace {
@@ -246,12 +246,17 @@ void UIDingCanViewController::onSubmit() {
         tip("人数、姓名不能为空，电话号码格式错误");
         return;
     }
+    const auto guests = UINumViewController::typedNumber(UINumViewController::Kind::Guests, tf_rens_->text());
+    if (!guests) {
+        tip(guests.refusal);
+        return;
+    }
     Header h;
     h.kind = dingtype_;
     h.name = tf_name_->text();
     h.tel = tf_tel_->text();
     h.remark = tf_beiz_->text();
-    h.guests = tf_rens_->text();
+    h.guests = guests.text;
     h.address = tf_add_->text();
     h.date = bt_date_->currentTitle();
     h.time = bt_time_->currentTitle();
@@ -260,7 +265,6 @@ void UIDingCanViewController::onSubmit() {
     h.tableType = tb_dcl_->tag();
     const auto model = nlohmann::json::array({orderHeader(h, *m_shop_, customer())});
     const std::string url = webpages::submitOrder(NSJsonResolver::codeJson(model));
-    platform::log(url);
     // One order per submit: the button waits for the answer.
     bt_submit_->setEnabled(false);
     request(url, &UIDingCanViewController::receiveServerMessage);

@@ -12,7 +12,6 @@
 #include "online/NSShopRecords.h"
 #include "online/NSWebPages.h"
 #include "screens/online/UIMyLabel.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
@@ -162,7 +161,6 @@ void UIShopShowViewController::onShouC() {
         auto s = NSServer::getShopDB();
         if (!s) return;
         const std::string url = webpages::collectionShop(m_shop_->m_strID, s->m_nowuser->m_id, drop ? "Del" : "Add");
-        platform::log(url);
         request(url, &UIShopShowViewController::receiveShouc);
     });
 }

@@ -324,6 +324,11 @@ private:
     void showOpenedDeskPanel();
     void showRebatePanel(bool first);
     void weighAnswer(int row);
+    // The picker's answers, one step each.
+    void takePickedTastes(const UISelectViewController& picker);
+    void hastenChosen(const std::string& code, const std::string& reason);
+    void askReturnQuantity(const std::string& reason);
+    void askJoin(const NSATreeClass& tree, int row);
 
     ScreenRoot* rootController_ = nullptr;
     bool isBackToWel_ = false;

@@ -25,49 +25,10 @@ const std::string& column(const std::vector<std::string>& values, int row) {
 
 void UIDishLViewController::SelectDlgOk() {
     if (!selectViewController) return;
-    UISelectViewController& picker = *selectViewController;
+    const UISelectViewController& picker = *selectViewController;
     const int tag = picker.m_tag;
     if (tag == kPickTastes) {
-        auto db = NSServer::getCaipDB();
-        auto tree = picker.m_tree;
-        const std::string written = picker.m_writeText;
-        auto desk = NSServer::getNowDesk();
-        auto setTastes = [&](NSDishClass& line) {
-            if (m_allKouws)
-                std::erase_if(line.m_KouwArray, [this](const std::string& id) {
-                    return std::find(m_allKouws->begin(), m_allKouws->end(), id) != m_allKouws->end();
-                });
-            for (int node = 1; tree && node < tree->m_length; ++node)
-                if (static_cast<std::size_t>(node) < tree->m_uint.size() && tree->m_uint[static_cast<std::size_t>(node)] == 1)
-                    line.AddKouwID(column(tree->m_code, node) + ",");
-            if (db) {
-                db->m_strSpec = written;
-                // One space typed alone clears the free text the lines had.
-                if (written == " ") {
-                    line.DelKouwID(line.GetKouwDefine());
-                    db->m_strSpec.clear();
-                }
-                line.AddKouwID(db->m_strSpec + ",");
-            }
-            line.CreateKouwString();
-        };
-        bool keptInDoubt = false;
-        for (auto& line : desk->m_DishList) {
-            if (line->m_iState != NSDishClass::kUnsent) continue;
-            if (!NSServer::isUnsureLine(*desk, *line)) {
-                setTastes(*line);
-                continue;
-            }
-            // A line that may already be on the server keeps the tastes it went with; the waiter
-            // hears why when the choice would have changed them.
-            auto would = NSDishClass::initWithDish(*line);
-            setTastes(*would);
-            keptInDoubt = keptInDoubt || would->m_KouwArray != line->m_KouwArray;
-        }
-        reload();
-        save();
-        SelectDlgCancel();
-        if (keptInDoubt) ScreenRoot::tellEditInDoubt();
+        takePickedTastes(picker);
         return;
     }
     // The other arms read the chosen row; a picker with no row to choose waits for cancel.
@@ -76,47 +37,13 @@ void UIDishLViewController::SelectDlgOk() {
     if (std::find(readsRow.begin(), readsRow.end(), tag) == readsRow.end()) return;
     auto row = pickedRow();
     if (!row) return;
-    const NSATreeClass& tree = *picker.m_tree;
-    const std::string code = column(tree.m_code, *row);
+    // The picker may be let go of below: what is read of it is read first.
+    const std::shared_ptr<NSATreeClass> tree = picker.m_tree;
+    const std::string code = column(tree->m_code, *row);
     switch (tag) {
-    case kPickHastenReason: {
-        const std::string reason = column(tree.m_name, *row);
-        auto desk = NSServer::getNowDesk();
-        const std::string waiter = NSServer::getNowUser()->m_strUserID;
-        int sent = 0;
-        for (const auto& line : desk->m_DishList) {
-            if (!line->m_bisChoose || line->m_iState == NSDishClass::kUnsent || line->m_fQuantity <= 0) continue;
-            ++sent;
-            if (!desk->HasDishRemain(*line) || !NSServer().XHastenDish(*line, waiter, code, reason)) {
-                SelectDlgCancel();
-                return;
-            }
-        }
-        // Only what went out is told as sent: with no sent line chosen nothing did.
-        if (sent == 0) {
-            SelectDlgCancel();
-            tell(wordFormat("hasten1", "没有选中已下单的菜品,没有发送", {}));
-            return;
-        }
-        updateMenu();
-        reload();
-        SelectDlgCancel();
-        const bool hastened = code == "3";
-        tell(wordFormat(hastened ? "dishl37" : "dishl38", hastened ? "%@ 催菜已发送：%@" : "%@ 已通知厨房：%@",
-                        {desk->m_strDeskName, reason}),
-             "dishl39");
-        return;
-    }
+    case kPickHastenReason: hastenChosen(code, column(tree->m_name, *row)); return;
     case kPickReturnReason:
-        if (NSServer::getNowDesk()->GetChooseQuantity() >= 2) {
-            tuiCais(code);
-        } else if (auto line = lineAt(sendIndex_)) {
-            buffertuiCai = NSDishClass::initWithDish(*line);
-            buffertuiCai->m_iState = NSDishClass::kUnsent;
-            buffertuiCai->m_strRemark = code;
-            openPad(kPadReturnQty, platform::fmt("%g", line->m_fQuantity),
-                    wordFormat("dishl40", "%@ 已点%g，请输入退菜数量", {line->m_strCaipName, line->m_fQuantity}));
-        }
+        askReturnQuantity(code);
         SelectDlgCancel();
         return;
     case kPickGiftReason:
@@ -129,26 +56,10 @@ void UIDishLViewController::SelectDlgOk() {
         NSServer::setIsShowAlert(true);
         showRebatePanel(false);
         return;
-    case kPickJoinDesk: {
+    case kPickJoinDesk:
         SelectDlgCancel();
-        auto target = std::make_shared<NSDeskClass>();
-        target->Init();
-        target->m_strDeskID = code;
-        target->m_strDeskName = column(tree.m_name, *row);
-        const int parent = static_cast<std::size_t>(*row) < tree.m_pid.size() ? tree.m_pid[static_cast<std::size_t>(*row)] : 0;
-        target->m_kongjmc = column(tree.m_name, parent);
-        const std::string treeState = column(tree.m_state, *row);
-        target->m_strWaiterID = NSServer::getNowUser()->m_strUserID;
-        // Read as if it were opened, with its saved lines: a doubt on it is settled here.
-        if (!NSServer().readDesk(*target, NSServer::DeskRead::kOpen, true)) return;
-        const std::string message =
-            target->m_strDeskState == treeState
-                ? wordFormat("dishl56", "确定与%@并台吗？", {target->m_strDeskName})
-                : wordFormat("dishl55", "桌台状态已改变(现为%@，原为%@)，确定并台吗？", {target->m_strDeskState, treeState});
-        bufferoutDesk = target;
-        ask(kAskJoin, word("tishi"), message, word("cancel"), {word("onok")});
+        askJoin(*tree, *row);
         return;
-    }
     case kPickWaiter:
         SelectDlgCancel();
         if (tf_fwy) tf_fwy->setText(code);
@@ -156,6 +67,107 @@ void UIDishLViewController::SelectDlgOk() {
         return;
     default: return;
     }
+}
+
+void UIDishLViewController::takePickedTastes(const UISelectViewController& picker) {
+    auto db = NSServer::getCaipDB();
+    auto tree = picker.m_tree;
+    const std::string written = picker.m_writeText;
+    auto desk = NSServer::getNowDesk();
+    auto setTastes = [&](NSDishClass& line) {
+        if (m_allKouws)
+            std::erase_if(line.m_KouwArray, [this](const std::string& id) {
+                return std::find(m_allKouws->begin(), m_allKouws->end(), id) != m_allKouws->end();
+            });
+        for (int node = 1; tree && node < tree->m_length; ++node)
+            if (static_cast<std::size_t>(node) < tree->m_uint.size() && tree->m_uint[static_cast<std::size_t>(node)] == 1)
+                line.AddKouwID(column(tree->m_code, node) + ",");
+        if (db) {
+            db->m_strSpec = written;
+            // One space typed alone clears the free text the lines had.
+            if (written == " ") {
+                line.DelKouwID(line.GetKouwDefine());
+                db->m_strSpec.clear();
+            }
+            line.AddKouwID(db->m_strSpec + ",");
+        }
+        line.CreateKouwString();
+    };
+    bool keptInDoubt = false;
+    for (auto& line : desk->m_DishList) {
+        if (line->m_iState != NSDishClass::kUnsent) continue;
+        if (!NSServer::isUnsureLine(*desk, *line)) {
+            setTastes(*line);
+            continue;
+        }
+        // A line that may already be on the server keeps the tastes it went with; the waiter
+        // hears why when the choice would have changed them.
+        auto would = NSDishClass::initWithDish(*line);
+        setTastes(*would);
+        keptInDoubt = keptInDoubt || would->m_KouwArray != line->m_KouwArray;
+    }
+    reload();
+    save();
+    SelectDlgCancel();
+    if (keptInDoubt) ScreenRoot::tellEditInDoubt();
+}
+
+void UIDishLViewController::hastenChosen(const std::string& code, const std::string& reason) {
+    auto desk = NSServer::getNowDesk();
+    const std::string waiter = NSServer::getNowUser()->m_strUserID;
+    int sent = 0;
+    for (const auto& line : desk->m_DishList) {
+        if (!line->m_bisChoose || line->m_iState == NSDishClass::kUnsent || line->m_fQuantity <= 0) continue;
+        ++sent;
+        if (!desk->HasDishRemain(*line) || !NSServer().XHastenDish(*line, waiter, code, reason)) {
+            SelectDlgCancel();
+            return;
+        }
+    }
+    // Only what went out is told as sent: with no sent line chosen nothing did.
+    if (sent == 0) {
+        SelectDlgCancel();
+        tell(wordFormat("hasten1", "没有选中已下单的菜品,没有发送", {}));
+        return;
+    }
+    updateMenu();
+    reload();
+    SelectDlgCancel();
+    const bool hastened = code == "3";
+    tell(wordFormat(hastened ? "dishl37" : "dishl38", hastened ? "%@ 催菜已发送：%@" : "%@ 已通知厨房：%@",
+                    {desk->m_strDeskName, reason}),
+         "dishl39");
+}
+
+void UIDishLViewController::askReturnQuantity(const std::string& reason) {
+    if (NSServer::getNowDesk()->GetChooseQuantity() >= 2) {
+        tuiCais(reason);
+    } else if (auto line = lineAt(sendIndex_)) {
+        buffertuiCai = NSDishClass::initWithDish(*line);
+        buffertuiCai->m_iState = NSDishClass::kUnsent;
+        buffertuiCai->m_strRemark = reason;
+        openPad(kPadReturnQty, platform::plainText(line->m_fQuantity),
+                wordFormat("dishl40", "%@ 已点%g，请输入退菜数量", {line->m_strCaipName, line->m_fQuantity}));
+    }
+}
+
+void UIDishLViewController::askJoin(const NSATreeClass& tree, int row) {
+    auto target = std::make_shared<NSDeskClass>();
+    target->Init();
+    target->m_strDeskID = column(tree.m_code, row);
+    target->m_strDeskName = column(tree.m_name, row);
+    const int parent = static_cast<std::size_t>(row) < tree.m_pid.size() ? tree.m_pid[static_cast<std::size_t>(row)] : 0;
+    target->m_kongjmc = column(tree.m_name, parent);
+    const std::string treeState = column(tree.m_state, row);
+    target->m_strWaiterID = NSServer::getNowUser()->m_strUserID;
+    // Read as if it were opened, with its saved lines: a doubt on it is settled here.
+    if (!NSServer().readDesk(*target, NSServer::DeskRead::kOpen, true)) return;
+    const std::string message =
+        target->m_strDeskState == treeState
+            ? wordFormat("dishl56", "确定与%@并台吗？", {target->m_strDeskName})
+            : wordFormat("dishl55", "桌台状态已改变(现为%@，原为%@)，确定并台吗？", {target->m_strDeskState, treeState});
+    bufferoutDesk = target;
+    ask(kAskJoin, word("tishi"), message, word("cancel"), {word("onok")});
 }
 
 void UIDishLViewController::NumDlgOk() {
@@ -169,13 +181,16 @@ void UIDishLViewController::NumDlgOk() {
         reload();
     } else if (tag == kPadReturnQty) {
         if (!buffertuiCai) return;
+        const auto typed = UINumViewController::typedNumber(UINumViewController::Kind::ReturnQuantity, text);
+        if (!typed) {
+            tell(typed.refusal);
+            return;
+        }
         auto line = lineAt(sendIndex_);
-        const float typed = static_cast<float>(platform::leadingDouble(text));
-        buffertuiCai->m_fQuantity = -typed;
+        buffertuiCai->m_fQuantity = -static_cast<float>(typed.value);
         const bool within = line && line->m_fQuantity + buffertuiCai->m_fQuantity >= 0.0f;
-        const bool positive = buffertuiCai->m_fQuantity < 0;
         const float left = desk->GetDelDishQty(*buffertuiCai) + buffertuiCai->m_fQuantity;
-        if (within && positive && static_cast<double>(left) >= -1e-6) {
+        if (within && static_cast<double>(left) >= -1e-6) {
             NumDlgCancel();
             tuiCai();
         } else {
@@ -204,35 +219,29 @@ void UIDishLViewController::NumDlgOk() {
         weighAnswer(tag / 10000);
     } else if (tag == kPadJoinGuests) {
         // A join opens the free desk for these guests.
-        if (!UINumViewController::guestsIn(text)) {
+        const auto guests = UINumViewController::guestsIn(text);
+        if (!guests) {
             tell(UINumViewController::guestsRefusal(text, word("dishl46")));
             return;
         }
         NumDlgCancel();
-        addDeskXiaoFOk(text);
+        addDeskXiaoFOk(std::to_string(*guests));
     }
 }
 
 void UIDishLViewController::weighAnswer(int row) {
     auto line = lineAt(row);
     if (!line || line->m_iState == NSDishClass::kUnsent || line->m_iState == 0) return;
-    const std::string text = numViewController->m_strNum;
-    auto amount = UINumViewController::numberIn(text);
-    // An empty or unreadable weight is no weight: refused like a negative one.
-    if (!amount || *amount < 0) {
-        ask(0, word("lost"), word("dishl47"), word("onok"));
-        return;
-    }
-    // It goes with six significant digits: a million would go as "1e+06".
-    if (*amount > UINumViewController::kMaxQuantity) {
-        ask(0, word("lost"), UINumViewController::quantityRefusal(), word("onok"));
+    const auto weight = UINumViewController::typedNumber(UINumViewController::Kind::Weight, numViewController->m_strNum);
+    if (!weight) {
+        ask(0, word("lost"), weight.refusal, word("onok"));
         return;
     }
     buffertuiCai = std::make_shared<NSDishClass>();
     buffertuiCai->CopyDish(line.get());
-    buffertuiCai->m_fQuantity = static_cast<float>(*amount);
+    buffertuiCai->m_fQuantity = static_cast<float>(weight.value);
     buffertuiCai->m_parentpos = row;
-    ask(kAskWeigh, word("isok"), wordFormat("dishl48", "确定将%@的数量改为%@吗？", {line->m_strCaipName, text}), word("cancel"),
+    ask(kAskWeigh, word("isok"), wordFormat("dishl48", "确定将%@的数量改为%@吗？", {line->m_strCaipName, weight.text}), word("cancel"),
         {word("onok")});
     NumDlgCancel();
 }

@@ -109,6 +109,11 @@ void UIDishLViewController::openPad(int tag, const std::string& preset, const st
     pad->m_tag = tag;
     // Guests come whole: their pads take no point.
     pad->onlyWhole = tag == kPadGuests || tag == kPadJoinGuests;
+    using Kind = UINumViewController::Kind;
+    pad->kind = pad->onlyWhole              ? Kind::Guests
+                : tag == kPadReturnQty      ? Kind::ReturnQuantity
+                : tag % 100 == kPadWeighSuffix ? Kind::Weight
+                                            : Kind::Any;
     pad->s_title = title;
     pad->setTitle(title);
     fadeIn(*pad->view(), screenFrame);
@@ -280,7 +285,7 @@ void UIDishLViewController::alertViewClickedButtonAtIndex(ui::View& alert, int b
     case kAskWeigh: {
         if (!buffertuiCai || !readBackIfInDoubt()) break;
         auto desk = NSServer::getNowDesk();
-        if (!NSServer().XModifyDishQty(*buffertuiCai, *desk, platform::fmt("%g", buffertuiCai->m_fQuantity))) break;
+        if (!NSServer().XModifyDishQty(*buffertuiCai, *desk, platform::plainText(buffertuiCai->m_fQuantity))) break;
         if (auto line = lineAt(buffertuiCai->m_parentpos)) {
             line->m_fQuantity = buffertuiCai->m_fQuantity;
             line->m_iVarQty = 0;

@@ -9,7 +9,6 @@
 #include "online/NSHTTPServer.h"
 #include "online/NSJsonResolver.h"
 #include "net/RootServices.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "screens/kit/ScreenRoot.h"
 #include "screens/orderlist/OrderListRules.h"
@@ -22,13 +21,15 @@ std::string UIDishLViewController::orderModel(const std::optional<std::string>& 
     nlohmann::json cart = nlohmann::json::array();
     for (const auto& line : NSServer::getNowDesk()->m_DishList) {
         nlohmann::json item;
-        item["PNum"] = platform::fmt("%g", line->m_fQuantity);
+        // Plain decimals, as the back office gets them: a quantity with the digits the line keeps,
+        // an amount to the fen.
+        item["PNum"] = platform::plainText(line->m_fQuantity);
         item["PId"] = line->caipID();
         item["PPrice"] = line->m_strPrice;
         item["PName"] = line->m_strCaipName;
         item["Funit"] = line->m_strUnits;
         item["Remark"] = line->GetKouwDefine();
-        item["addprice"] = platform::fmt("%g", line->m_fPrice2 + line->m_fPrice3);
+        item["addprice"] = platform::decimalText(line->m_fPrice2 + line->m_fPrice3, 2);
         item["material"] = orderlist::materialText(*line, options);
         item["owername"] = "";
         item["sname"] = "";
@@ -47,12 +48,10 @@ void UIDishLViewController::onSendToYuding() {
     // or reshape it on the way.
     const std::string address = NSHTTPServer::getHTTPAddress() + "SubmitOrder.aspx?orderForm=&ordermodel=" +
                                 NSHTTPServer::escapeValue(orderModel(orderID));
-    platform::log(address);
     NSHTTPServer::getText(address, self(), &UIDishLViewController::receiveServerMessage);
 }
 
 void UIDishLViewController::receiveServerMessage(const std::string& answer, NSHTTPServer&) {
-    platform::log(answer);
     if (answer.empty()) {
         if (rootController_) rootController_->showMessage("网络连接异常");
         return;

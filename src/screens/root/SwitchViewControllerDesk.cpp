@@ -183,6 +183,7 @@ void SwitchViewController::deskOpened(const std::shared_ptr<NSDeskClass>& desk, 
         pad->upViewController = this;
         pad->m_tag = kGuestPad;
         pad->onlyWhole = true;
+        pad->kind = UINumViewController::Kind::Guests;
         pad->s_title = wordFormat("switch1", {desk->m_strDeskName});
         fadeIn(*pad->view(), frameRect());
         return;

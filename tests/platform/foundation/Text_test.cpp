@@ -76,6 +76,22 @@ TEST(Text, NumbersAreWrittenAsPercentGWritesThem) {
     }
 }
 
+// What the servers read as a number: "%g"'s figure, or money to the fen, never with an exponent.
+TEST(Text, NumbersForTheServersArePlainDecimals) {
+    struct Case { double value; const char* plain; const char* fen; } cases[] = {
+        {1e6, "1000000", "1000000"},          {1e7, "10000000", "10000000"},
+        {1e-7, "0.0000001", "0"},             {-1.5e-5, "-0.000015", "0"},
+        {1234567, "1234570", "1234567"},      {999999.5, "1000000", "999999.5"},
+        {12.5, "12.5", "12.5"},               {0.1f + 0.2f, "0.3", "0.3"},
+        {3.4e38f, "340000000000000000000000000000000000000", nullptr},
+        {-0.0, "-0", "0"},                    {0.005, "0.005", "0.01"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::plainText(c.value), c.plain) << c.value;
+        if (c.fen) EXPECT_EQ(platform::decimalText(c.value, 2), c.fen) << c.value;
+    }
+}
+
 TEST(LeadingNumber, ReadsTheLeadingNumberLikeTheFilesDo) {
     struct Case { const char* text; long long integer; double real; } cases[] = {
         {"12abc", 12, 12}, {"  -3.5", -3, -3.5}, {"", 0, 0}, {"abc", 0, 0}, {"1e3x", 1, 1000},

@@ -112,11 +112,76 @@ TEST_F(NumPad, OkRefusesATextThatIsNoNumberAndPassesTheRest) {
         EXPECT_EQ(owner.calls.size(), c.passed ? 1u : 0u);
         EXPECT_EQ(alerts().empty(), c.passed);
         if (!c.passed) {
-            EXPECT_EQ(alertMessage(), "退菜数量不正确");
+            EXPECT_EQ(alertMessage(), "请输入数字") << "a pad of no kind of its own";
             tap("确定");
             EXPECT_TRUE(pad->view()->superview()) << "the pad stays for another number";
         }
         pad->view()->removeFromSuperview();
+    }
+}
+
+// A lone point is refused in the words of the field the pad asks for, not in a return's.
+TEST_F(NumPad, ALonePointIsRefusedInItsFieldsWords) {
+    launch("127.0.0.1");
+    using Kind = UINumViewController::Kind;
+    const std::pair<Kind, const char*> cases[] = {
+        {Kind::Price, "单价必须是0到999999之间的数字"}, {Kind::Surcharge, "加价金额必须是数字"},
+        {Kind::Quantity, "数量必须大于0"},                {Kind::MethodCount, "做法数量必须大于0"},
+        {Kind::ReturnQuantity, "退菜数量不正确"},         {Kind::Weight, "重量不能小于0"},
+        {Kind::Guests, "人数必须在1到9999之间"},
+    };
+    for (const auto& [kind, told] : cases) {
+        SCOPED_TRACE(told);
+        auto pad = open("", true);
+        pad->kind = kind;
+        press(*pad, ".");
+        tapButton(*pad->m_panel, pad->m_btnOK);
+        EXPECT_TRUE(owner.calls.empty());
+        EXPECT_EQ(alertMessage(), told);
+        tap("确定");
+        pad->view()->removeFromSuperview();
+    }
+}
+
+// Each kind of typed number within its limits, kept as the plain decimal the servers get; out of
+// them, refused with its field's reason.
+TEST(TypedNumber, EachKindKeepsItsLimitsAndDecimals) {
+    using Kind = UINumViewController::Kind;
+    struct Case { Kind kind; const char* typed; const char* kept; const char* refusal; } cases[] = {
+        // A price to the fen, up to 999,999: kept as a plain decimal, never as typed.
+        {Kind::Price, "12.50", "12.5", ""},                {Kind::Price, "007", "7", ""},
+        {Kind::Price, "999998.99", "999998.99", ""},       {Kind::Price, "0", "0", ""},
+        {Kind::Price, "999999.01", "", "单价必须是0到999999之间的数字"},
+        {Kind::Price, "1e3", "1000", ""},                  {Kind::Price, "12.345", "", "单价最多保留2位小数"},
+        {Kind::Price, "", "", "单价必须是0到999999之间的数字"}, {Kind::Price, "1000000", "", "单价必须是0到999999之间的数字"},
+        {Kind::Price, "-1", "", "单价必须是0到999999之间的数字"}, {Kind::Price, "1e-999999999", "", "单价最多保留2位小数"},
+        // A surcharge in the same range, with no more digits than a line keeps of it.
+        {Kind::Surcharge, "999999", "999999", ""},          {Kind::Surcharge, "1234.5", "1234.5", ""},
+        {Kind::Surcharge, "1000000", "", "加价金额不能大于999999"},
+        {Kind::Surcharge, "-2", "", "加价金额不能小于0"},  {Kind::SignedSurcharge, "-2", "-2", ""},
+        {Kind::SignedSurcharge, "-1000000", "", "加价金额不能小于-999999"},
+        {Kind::Surcharge, "0.001", "", "加价金额最多保留2位小数"},
+        {Kind::Surcharge, "12345.67", "", "加价金额最多6位有效数字"},
+        // A quantity above 0 and below a million, to the gram.
+        {Kind::Quantity, "0.001", "0.001", ""},             {Kind::Quantity, "999999", "999999", ""},
+        {Kind::Quantity, "1.2500", "1.25", ""},             {Kind::Quantity, "0", "", "数量必须大于0"},
+        {Kind::Quantity, "1000000", "", "数量必须小于1000000"},
+        {Kind::Quantity, "1e+07", "", "数量必须小于1000000"},
+        {Kind::Quantity, "0.0000001", "", "数量最多保留3位小数"},
+        {Kind::Quantity, "1e-07", "", "数量最多保留3位小数"},
+        {Kind::Quantity, "1234.567", "", "数量最多6位有效数字"},
+        {Kind::MethodCount, "0", "", "做法数量必须大于0"},   {Kind::ReturnQuantity, "-1", "", "退菜数量不正确"},
+        {Kind::Weight, "0", "0", ""},                       {Kind::Weight, "2.345", "2.345", ""},
+        {Kind::Weight, "-1", "", "重量不能小于0"},
+        // Guests a whole number from 1 to 9,999.
+        {Kind::Guests, "12", "12", ""},                     {Kind::Guests, "0", "", "人数必须在1到9999之间"},
+        {Kind::Guests, "99999999", "", "人数必须在1到9999之间"}, {Kind::Guests, "2.5", "", "人数必须在1到9999之间"},
+    };
+    for (const Case& c : cases) {
+        const auto typed = UINumViewController::typedNumber(c.kind, c.typed);
+        EXPECT_EQ(static_cast<bool>(typed), *c.refusal == 0) << c.typed;
+        EXPECT_EQ(typed.refusal, c.refusal) << c.typed;
+        if (typed) EXPECT_EQ(typed.text, c.kept) << c.typed;
     }
 }
 

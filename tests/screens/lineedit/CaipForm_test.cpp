@@ -200,6 +200,23 @@ TEST_F(CaipForm, APriceTypedForADishPricedAtOrderingShowsOnBothViews) {
     tapView(*f->bt_changePrice);
     ASSERT_TRUE(f->numController);
     advance(0.3);
+    // Emptied, too large or finer than the fen: refused, and the price stays.
+    priced->m_strPrice = "88";
+    for (const auto& [typed, told] : {std::pair{"BBBBBBBB", "单价必须是0到999999之间的数字"},
+                                      {"12345678", "单价必须是0到999999之间的数字"}, {"12.345", "单价最多保留2位小数"}}) {
+        padType(*f->numController, typed);
+        EXPECT_EQ(alertMessage(), told) << typed;
+        dismissAlert();
+        ASSERT_TRUE(f->numController);
+        EXPECT_EQ(priced->m_strPrice, "88");
+        for (int i = 0; i < 12; ++i) padType(*f->numController, "B", false);
+    }
+    padType(*f->numController, "045.50");
+    advance(0.3);
+    EXPECT_EQ(priced->m_strPrice, "45.5") << "kept and sent as a plain decimal";
+    tapView(*f->bt_changePrice);
+    ASSERT_TRUE(f->numController);
+    advance(0.3);
     padType(*f->numController, "45");
     advance(0.3);
     EXPECT_EQ(priced->m_strPrice, "45");

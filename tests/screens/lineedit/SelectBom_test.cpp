@@ -120,6 +120,16 @@ TEST_F(SelectBom, TheSummaryEditsItemsAndTheCommitAddsOneLineGroup) {
     ASSERT_TRUE(c->numController);
     advance(0.3);
     EXPECT_EQ(c->numController->m_strNum, "2");
+    // Within a line's limits, or refused with the reason: the pad stays and the item keeps 2.
+    for (const auto& [typed, told] : {std::pair{"BB0", "数量必须大于0"}, {"BB10000000", "数量必须小于1000000"},
+                                      {"BB0.0000001", "数量最多保留3位小数"}, {"BB1234.567", "数量最多6位有效数字"}}) {
+        padType(*c->numController, typed);
+        EXPECT_EQ(alertMessage(), told) << typed;
+        tap("确定");
+        ASSERT_TRUE(c->numController);
+        EXPECT_EQ(c->allSelectDishs[1]->m_fQuantity, 2);
+        for (int i = 0; i < 12; ++i) padType(*c->numController, "B", false);
+    }
     padType(*c->numController, "3");
     advance(0.3);
     EXPECT_EQ(c->allSelectDishs[1]->m_fQuantity, 3);

@@ -191,6 +191,30 @@ TEST_F(OrderForm, AReservationSendsTheWholeHeader) {
     EXPECT_EQ(form->bt_date()->currentTitle(), today);
 }
 
+// The guests go as the whole number they are, from 1 to 9,999, or are refused with that range;
+// the console names the page asked, never the guest's name or phone nor what the order holds.
+TEST_F(OrderForm, GuestsGoWithinTheirRangeAndTheConsoleKeepsTheCustomerOut) {
+    auto form = reserve("101");
+    for (const char* typed : {"0", "10000", "99999999", "2.5", "abc"}) {
+        form->tf_rens()->setText(typed);
+        tapAndWait("提交订单");
+        EXPECT_EQ(alertMessage(), "人数必须在1到9999之间") << typed;
+        tap("确定");
+    }
+    EXPECT_TRUE(requestsFor("SubmitOrder").empty());
+
+    form->tf_rens()->setText("007");
+    form->tf_beiz()->setText("靠窗");
+    testing::internal::CaptureStderr();
+    tapAndWait("提交订单");
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lastOrder().value("EatNum", "<none>"), "7");
+    EXPECT_NE(console.find("web request: SubmitOrder.aspx"), std::string::npos) << console;
+    EXPECT_NE(console.find("web answer: SubmitOrder.aspx"), std::string::npos) << console;
+    for (const char* kept : {"王小明", "13800000000", "靠窗", "ordermodel", "orderid"})
+        EXPECT_EQ(console.find(kept), std::string::npos) << kept << " in " << console;
+}
+
 TEST_F(OrderForm, TheFormCannotBeSentTwiceAndItsAnswerGoesToItsOwnOrder) {
     auto form = reserve("101");
     auto holder = form->importHolder();

@@ -70,7 +70,7 @@ TEST_F(Desk, AManualTotalReplacesTheComputedOneUntilZeroIsEntered) {
     ASSERT_TRUE(list->numViewController);
     EXPECT_EQ(list->numViewController->m_strNum, computed);
     pad(".");
-    EXPECT_EQ(alertMessage(), "退菜数量不正确") << "a lone point is no total";
+    EXPECT_EQ(alertMessage(), "请输入数字") << "a lone point is no total";
     tap("确定");
     ASSERT_TRUE(list->numViewController) << "the pad stays for another total";
     EXPECT_EQ(list->lb_money->text(), computed);

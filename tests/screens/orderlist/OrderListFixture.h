@@ -182,8 +182,11 @@ protected:
     // Clears the list's number pad, types on it (digits and ".") and presses OK.
     void pad(const std::string& text) {
         ASSERT_TRUE(list->numViewController) << dump();
+        typeOnPad(*list->numViewController, text);
+    }
+    // The same on any number pad: the list's or an editor's.
+    void typeOnPad(UINumViewController& p, const std::string& text) {
         advance(0.3);
-        UINumViewController& p = *list->numViewController;
         VirtualButton* keys[] = {&p.m_btn00, &p.m_btn01, &p.m_btn02, &p.m_btn03, &p.m_btn04,
                                  &p.m_btn05, &p.m_btn06, &p.m_btn07, &p.m_btn08, &p.m_btn09};
         for (int i = 0; i < 20 && !p.m_strNum.empty(); ++i) tapButton(*p.m_panel, p.m_btnBS);

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "OrderListFixture.h"
+#include "WebCartFixture.h"
 #include "model/NSKouwClass.h"
 #include "online/NSDingDClass.h"
 #include "online/NSHTTPServer.h"
@@ -153,29 +153,7 @@ TEST_F(Print, TheAmountFieldIsNotNamedForAFigureTheServersDiscountGivesOtherwise
     advance(0.3);
 }
 
-class Submit : public OrderListFixture {
-protected:
-    void SetUp() override {
-        OrderListFixture::SetUp();
-        ASSERT_GT(web.start(0), 0);
-        NSHTTPServer::setHTTPAddress(web.baseURL());
-    }
-    void TearDown() override {
-        pumpUntil([] { return NSHTTPServer::inFlight() == 0; });
-        web.stop();
-        OrderListFixture::TearDown();
-    }
-    bool pumpUntil(const std::function<bool()>& done) { return testsupport::pumpUntil(loop(), done); }
-    // The root holds an online order being filled.
-    void onlineOrder(const std::string& id) {
-        auto page = std::make_shared<UIDingDanXViewController>();
-        auto order = std::make_shared<NSDingDClass>();
-        order->m_strOrderid = id;
-        page->setM_dingd(order);
-        root->dingDXViewController = page;
-    }
-    websim::WebSim web;
-};
+class Submit : public WebCartFixture {};
 
 TEST_F(Submit, TheCartReachesTheServiceIntactAndTheListGivesWayToTheWelcomeScreen) {
     web.withWorld([](websim::World& w) { w.order("5002")->state = 0; });
