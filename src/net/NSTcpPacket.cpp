@@ -338,8 +338,12 @@ void NSTcpPacket::noteDesk(const NSDeskClass& desk) {
 }
 
 void NSTcpPacket::noteCarried(const NSDishClass& line, int filePos) {
-    NSServer::UnsureLine carried{line.m_struid, line.caipID(), line.m_fQuantity, line.GetKouwIDString(),
-                                 line.m_strXfmxID, false};
+    NSServer::UnsureLine carried;
+    carried.uid = line.m_struid;
+    carried.caipID = line.caipID();
+    carried.quantity = line.m_fQuantity;
+    carried.kouw = line.GetKouwIDString();
+    carried.xfmxID = line.m_strXfmxID;
     carried.filePos = filePos;
     unsure_.lines.push_back(std::move(carried));
 }

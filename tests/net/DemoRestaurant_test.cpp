@@ -194,7 +194,9 @@ TEST_F(DemoRestaurantTest, EveryWaiterLogsInAndTheFloorShowsEveryDeskStateWithIt
         SCOPED_TRACE(tree->m_name[row] + " " + tree->m_state[row]);
         // The details complete every line from the menu, or stop at a dish it lacks.
         ASSERT_TRUE(NSServer().XDeskDetail(*desk));
-        if (tree->m_state[row] == "6" || tree->m_state[row] == "7") EXPECT_FALSE(desk->m_DishList.empty());
+        if (tree->m_state[row] == "6" || tree->m_state[row] == "7") {
+            EXPECT_FALSE(desk->m_DishList.empty());
+        }
         if (tree->m_state[row] == "4" || tree->m_state[row] == "5") {
             NSYuDingClass reservation;
             ASSERT_TRUE(NSServer().XYuDingInfo(*desk, reservation));

@@ -88,7 +88,9 @@ TEST(Text, NumbersForTheServersArePlainDecimals) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::plainText(c.value), c.plain) << c.value;
-        if (c.fen) EXPECT_EQ(platform::decimalText(c.value, 2), c.fen) << c.value;
+        if (c.fen) {
+            EXPECT_EQ(platform::decimalText(c.value, 2), c.fen) << c.value;
+        }
     }
 }
 

@@ -181,7 +181,9 @@ TEST(TypedNumber, EachKindKeepsItsLimitsAndDecimals) {
         const auto typed = UINumViewController::typedNumber(c.kind, c.typed);
         EXPECT_EQ(static_cast<bool>(typed), *c.refusal == 0) << c.typed;
         EXPECT_EQ(typed.refusal, c.refusal) << c.typed;
-        if (typed) EXPECT_EQ(typed.text, c.kept) << c.typed;
+        if (typed) {
+            EXPECT_EQ(typed.text, c.kept) << c.typed;
+        }
     }
 }
 

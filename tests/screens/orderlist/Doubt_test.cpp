@@ -1079,7 +1079,9 @@ TEST_F(Doubt, ADiskThatSaysNoLeavesEachLineOnceTellsTheWaiterAndBooksItOnceLater
                 const bool behind = NSServer::isSavedStateBehind();
                 const Files left = savedFiles(false);
                 platform::fs::refuseWrites(RefusedWrites::None);
-                if (behind) EXPECT_TRUE(told()) << "the disk is behind: the waiter hears of it";
+                if (behind) {
+                    EXPECT_TRUE(told()) << "the disk is behind: the waiter hears of it";
+                }
                 closeAlerts();
                 // A kill now, then a start with room, which finishes a step the disk holds.
                 const backoffice::SimDesk server[] = {*sim.desk(deskID(0)), *sim.desk(deskID(1))};
@@ -1092,8 +1094,8 @@ TEST_F(Doubt, ADiskThatSaysNoLeavesEachLineOnceTellsTheWaiterAndBooksItOnceLater
                 // Booked once and saved no more, or still saved and not booked: never twice, and
                 // never lost (a line taken away: gone, or still there when the disk refused its
                 // removal, and the waiter was told).
-                if (c.removes) EXPECT_LE(bookedCount(caipID) + savedCount(caipID), 1);
-                else EXPECT_EQ(bookedCount(caipID) + savedCount(caipID), 1);
+                const int kept = bookedCount(caipID) + savedCount(caipID);
+                EXPECT_TRUE(c.removes ? kept <= 1 : kept == 1) << kept << " booked or saved";
             }
         }
     }
