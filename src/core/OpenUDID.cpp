@@ -38,7 +38,25 @@ void report(OpenUDID::Error* error, int code, std::string text) {
 
 std::string OpenUDID::slotName(int n) { return platform::fmt("%@%d", std::string(kSlotPrefix) + ".slot.", n); }
 
-void OpenUDID::clearCacheForTesting() { cached().reset(); }
+// The local dictionary the disk refused: tried again until it is kept. An identifier made while
+// the disk was full would otherwise last only as long as the process.
+namespace {
+std::optional<platform::PlistDict>& unkept() {
+    static std::optional<platform::PlistDict> dict;
+    return dict;
+}
+}  // namespace
+
+void OpenUDID::clearCacheForTesting() {
+    cached().reset();
+    unkept().reset();
+}
+
+bool OpenUDID::isKept() {
+    value();
+    if (unkept() && platform::UserDefaults::standard().setObject(kKeyUDID, *unkept())) unkept().reset();
+    return !unkept();
+}
 
 std::string OpenUDID::value() { return valueWithError(nullptr); }
 
@@ -144,7 +162,7 @@ std::string OpenUDID::valueWithError(Error* error) {
         save = true;
         _setDictForPasteboard(*local, *availableSlot);
     }
-    if (save) defaults.setObject(kKeyUDID, *local);
+    if (save && !defaults.setObject(kKeyUDID, *local)) unkept() = *local;
 
     std::string result;
     if (optOutDate) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/NSLangueManager.h"
 #include "core/NSServer.h"
 #include "core/OpenUDID.h"
 #include "model/NSUserClass.h"
@@ -133,7 +134,12 @@ bool NSServer::loadMacFormServer() {
     std::string key = reply.substr(start, end - start);
     if (!isAcceptableDeviceKey(key)) return false;
     const std::string oldKey = getMacAdr();
-    if (!stringDataWriteToFile(path, OpenUDID::value(), key)) return false;
+    // The key is kept enciphered with the device's identifier: an identifier the disk did not
+    // keep would leave the key, and the menu stored under it, unreadable after a restart.
+    if (!OpenUDID::isKept() || !stringDataWriteToFile(path, OpenUDID::value(), key)) {
+        tellUnsaved(wordFormat("unsure25", "本机存储无法写入(空间已满或出错),本机没有在服务器登记,请腾出空间后重新设置服务器地址"));
+        return false;
+    }
     loadMacAdr();
     // The menu stored before (the demo data, under the key "null") stays readable under the new key.
     reencipherStoredFiles(oldKey);

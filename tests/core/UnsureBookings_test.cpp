@@ -39,9 +39,16 @@ protected:
         doubt.consumeID = "B1";
         doubt.waiterID = "0001";
         doubt.serverLines = {{"7", 1.f}, {"8", 3.f}};
-        doubt.lines = {{"41", "A", 1, "07,", "", false},
-                       {"42", "C", 2, "", "", false},
-                       {"43", "B", -1, "", "8", false}};
+        auto carried = [](const char* uid, const char* dish, float quantity, const char* kouw, const char* server) {
+            NSServer::UnsureLine line;
+            line.uid = uid;
+            line.caipID = dish;
+            line.quantity = quantity;
+            line.kouw = kouw;
+            line.xfmxID = server;
+            return line;
+        };
+        doubt.lines = {carried("41", "A", 1, "07,", ""), carried("42", "C", 2, "", ""), carried("43", "B", -1, "", "8")};
         return doubt;
     }
     // The desk as the terminal holds it after a refresh: the three unsent lines of the request, a

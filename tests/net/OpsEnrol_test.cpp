@@ -8,6 +8,7 @@
 #include "core/CoreFixture.h"
 #include "net/SimFixture.h"
 #include "core/NSEncDec.h"
+#include "core/OpenUDID.h"
 #include "model/NSCaipDBClass.h"
 #include "model/NSUserClass.h"
 #include "net/NSTcpNet.h"
@@ -15,6 +16,7 @@
 #include "net/ServerClient.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Network.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace {
 
@@ -118,6 +120,30 @@ TEST_F(OpsEnrolTest, ABadKeyReplyFailsAsWithNoKeyAndWritesNothing) {
         EXPECT_EQ(NSServer::getMacAdr(), c.accepted ? longest : "null") << c.reply;
     }
     EXPECT_EQ(sim.requestsFor("check").size(), 6u);  // each refusal left the enrolment to run again
+}
+
+// The identifier made while the disk was full (a login asks for it) is not kept: the key is not
+// stored enciphered with it, or a restart would find the key, and the menu under it, unreadable.
+// Once the disk takes it, the enrolment goes, and the key reads back after a restart.
+TEST_F(OpsEnrolTest, NoKeyIsStoredUnderAnIdentifierTheDiskDidNotKeep) {
+    OpenUDID::clearCacheForTesting();
+    platform::UserDefaults::standard().removeObject("OpenUDID");
+    platform::fs::refuseWrites(platform::fs::RefusedWrites::Growing);
+    const std::string identifier = OpenUDID::value();
+    EXPECT_FALSE(OpenUDID::isKept());
+    sim.setNextDeviceKey("KEY-7");
+    EXPECT_FALSE(NSServer().loadMacFormServer());
+    EXPECT_FALSE(platform::fs::exists(macFile()));
+    platform::fs::refuseWrites(platform::fs::RefusedWrites::None);
+    sim.setNextDeviceKey("KEY-7");
+    EXPECT_TRUE(NSServer().loadMacFormServer());
+    EXPECT_TRUE(OpenUDID::isKept());
+    // A restart: the identifier comes from the disk, and the key reads with it.
+    OpenUDID::clearCacheForTesting();
+    platform::UserDefaults::standard().reload();
+    EXPECT_EQ(OpenUDID::value(), identifier);
+    NSServer::loadMacAdr();
+    EXPECT_EQ(NSServer::getMacAdr(), "KEY-7");
 }
 
 TEST_F(OpsEnrolTest, LoginSendsTheDeviceIdentifierAndAppliesTheReply) {

@@ -43,11 +43,11 @@ std::optional<PlistDict> UserDefaults::dictionaryForKey(const std::string& key) 
     return *it->second.dict();
 }
 
-void UserDefaults::setObject(const std::string& key, const PlistValue& value) {
+bool UserDefaults::setObject(const std::string& key, const PlistValue& value) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     ensureLoaded();
     values_[key] = value;
-    write();
+    return write();
 }
 
 void UserDefaults::removeObject(const std::string& key) {

@@ -19,7 +19,9 @@ public:
     std::optional<PlistValue> objectForKey(const std::string& key) const;
     std::optional<std::string> stringForKey(const std::string& key) const;  // only a string value
     std::optional<PlistDict> dictionaryForKey(const std::string& key) const;
-    void setObject(const std::string& key, const PlistValue& value);
+    // Sets the value and writes the file; answers whether the file was written (the value is
+    // held in memory either way).
+    bool setObject(const std::string& key, const PlistValue& value);
     void removeObject(const std::string& key);
     bool synchronize();  // write the file now; answers whether it was written
 

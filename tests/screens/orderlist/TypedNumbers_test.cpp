@@ -63,9 +63,9 @@ TEST_F(TypedNumbers, TheLineEditorsNumbersReachBothServersAsTheLineKeepsThem) {
         Field field;
         const char* typed;
         const char* refusal;  // "" when taken
-        const char* qty;
-        const char* price;
-        const char* surcharge;  // addamt and addprice; "" for none
+        const char* qty = "";
+        const char* price = "";
+        const char* surcharge = "";  // addamt and addprice; "" for none
         bool method = false;    // a cooking method of 0.5 is chosen too
     } cases[] = {
         {Quantity, "1000000", "数量必须小于1000000"},
