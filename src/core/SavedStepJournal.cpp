@@ -1,7 +1,6 @@
 #include "core/SavedStepJournal.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "platform/foundation/FileSystem.h"
@@ -216,18 +215,12 @@ Landed Journal::step(const doubts::Record& doubts) {
 
 void Writer::later(std::function<void()> job) {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++queued_;
     jobs_.push_back(std::move(job));
     if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     wake_.notify_all();
 }
 
 void Writer::await() {
-    // A booking's note is a write and one flush, a fraction of a millisecond, and the request waits
-    // for it before its first byte: a short spin spares it the wake-up of a blocked thread.
-    const std::uint64_t target = queued_.load();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
-    while (done_.load() < target && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }
@@ -254,7 +247,6 @@ void Writer::run() {
         lock.unlock();
         job();
         lock.lock();
-        ++done_;
         busy_ = false;
         if (jobs_.empty()) idle_.notify_all();
     }

@@ -12,7 +12,6 @@
 // Not thread-safe: its owner runs it on one thread at a time (the writer below, or the main
 // thread while the writer is idle).
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -113,8 +112,6 @@ public:
 
 private:
     void run();
-    // Jobs queued and done, read without the lock: a short wait spins on them first.
-    std::atomic<std::uint64_t> queued_{0}, done_{0};
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::deque<std::function<void()>> jobs_;
