@@ -8,8 +8,8 @@
 
 #include "GData/GDataXML.h"
 #include "GData/GDataXMLWriter.h"
-#include "core/NSLangueManager.h"
 #include "core/NSServer.h"
+#include "core/SavedStepJournal.h"
 #include "model/NSCaipDBClass.h"
 #include "model/NSDeskClass.h"
 #include "model/NSDishClass.h"
@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kOutDeskName = "OUTDESK";
 
-constexpr const char* kUnsavedEdit = "本机存储无法写入(空间已满或出错),刚才的修改还没有全部保存,存储恢复前不能送单,请检查后再试";
 
 std::string deskFileName(const std::string& deskID) { return deskID + ".ATD"; }
 std::string outDeskFileName() { return std::string(kOutDeskName) + ".ATD"; }
@@ -30,7 +29,7 @@ std::string dataFilePath(const std::string& name) { return platform::fs::join(NS
 // A save of the waiter's lines that did not land: the waiter is told, and the saved state keeps
 // it for the next write.
 bool told(bool landed) {
-    if (!landed) NSServer::tellUnsaved(wordFormat("unsure20", kUnsavedEdit));
+    if (!landed) savedstate::tellUnsavedEdit();
     return landed;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/NSLangueManager.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SlotFile.h"
@@ -14,16 +15,21 @@ namespace {
 
 constexpr const char* kStagedSuffix = ".step";
 
-// The staged files of either generation ("NAME.step0", "NAME.step1"): the name they stand for.
-std::optional<std::string> stagedFor(const std::string& fileName) {
-    const std::size_t suffix = std::string(kStagedSuffix).size() + 1;
-    if (fileName.size() <= suffix) return std::nullopt;
-    const std::string tail = fileName.substr(fileName.size() - suffix);
-    if (tail != std::string(kStagedSuffix) + "0" && tail != std::string(kStagedSuffix) + "1") return std::nullopt;
-    return fileName.substr(0, fileName.size() - suffix);
+// Whether the file is a staged text of either generation ("NAME.step0", "NAME.step1").
+bool isStaged(const std::string& fileName) {
+    return fileName.ends_with(std::string(kStagedSuffix) + "0") || fileName.ends_with(std::string(kStagedSuffix) + "1");
+}
+
+// Removes a saved file for a save or a step; a folder of that name is no saved file and stays.
+bool removeSaved(const std::string& path) {
+    return !platform::fs::exists(path) || platform::fs::isFolder(path) || platform::fs::removeDurably(path);
 }
 
 }  // namespace
+
+void tellUnsavedEdit() {
+    NSServer::tellUnsaved(wordFormat("unsure20", "本机存储无法写入(空间已满或出错),刚才的修改还没有全部保存,存储恢复前不能送单,请检查后再试"));
+}
 
 void keepAside(const std::string& path) {
     // Kept aside, not overwritten: it may be the only word that some lines were booked.
@@ -86,10 +92,9 @@ Journal::Opened Journal::open(const std::string& folder, const std::string& reco
 
 void Journal::removeStrayStaged() {
     for (const auto& name : platform::fs::regularFileNames(folder_)) {
-        auto of = stagedFor(name);
-        if (!of) continue;
+        if (!isStaged(name)) continue;
         const bool named = std::any_of(unfinished_.begin(), unfinished_.end(), [&](const doubts::StepEntry& e) {
-            return !e.removed && e.name == *of && staged(e.name, generation_) == path(name);
+            return !e.removed && staged(e.name, generation_) == path(name);
         });
         if (!named) platform::fs::remove(path(name));
     }
@@ -108,7 +113,7 @@ bool Journal::finishUnfinished() {
         const std::string from = staged(entry.name, generation_);
         bool done = true;
         if (entry.removed) {
-            if (platform::fs::exists(target) && !platform::fs::isFolder(target)) done = platform::fs::removeDurably(target);
+            done = removeSaved(target);
         } else if (platform::fs::exists(from)) {
             done = platform::fs::moveDurably(from, target);
         } else if (entry.text) {
@@ -160,9 +165,7 @@ Landed Journal::save(const doubts::Record& doubts, std::vector<SavedFile> files,
     // One file alone, then the record that may lean on it: a cut in between leaves the record
     // as it was, which still holds the doubt the file's change ends.
     const auto& [name, text] = *pending_.begin();
-    const bool put = text ? platform::fs::writeAtomically(path(name), *text)
-                          : (!platform::fs::exists(path(name)) || platform::fs::isFolder(path(name)) ||
-                             platform::fs::removeDurably(path(name)));
+    const bool put = text ? platform::fs::writeAtomically(path(name), *text) : removeSaved(path(name));
     if (!put) return Landed::kNothing;
     pending_.clear();
     pendingIsStep_ = false;

@@ -97,6 +97,9 @@ private:
     std::function<void()> watcher_;
 };
 
+// Tells the waiter that a change of the saved orders is not (all) on the disk yet.
+void tellUnsavedEdit();
+
 // A record file that does not read is moved aside as "NAME.damaged", never overwritten.
 void keepAside(const std::string& path);
 

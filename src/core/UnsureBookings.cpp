@@ -31,7 +31,6 @@ using doubts::Record;
 using savedstate::Landed;
 using savedstate::RecordWrite;
 
-constexpr const char* kUnsavedEdit = "本机存储无法写入(空间已满或出错),刚才的修改还没有全部保存,存储恢复前不能送单,请检查后再试";
 constexpr const char* kUnsavedMove = "本机存储无法写入(空间已满或出错):账单已转到%@,未送出的菜品在本机还没有转过去,存储恢复后会补上,在此之前不能送单";
 
 bool stands(const NSServer::UnsureLine& carried, const NSDishClass& line);
@@ -164,18 +163,24 @@ void queueRecord(Store& s, bool durable = false) {
     });
 }
 
-// Several saved-order files changed as one step, with the doubts as they stand now, waiting for
-// the writer: see the journal. `undone`: when nothing landed, the caller undoes its change, and
-// what was pending before stays pending.
-Landed saveStepNow(Store& s, std::vector<NSServer::SavedFile> files, bool undone = false) {
+// Saves files with the doubts as they stand now, after the writes queued before them, and waits
+// for the writer's answer: see the journal. `undone`: when nothing landed, the caller undoes its
+// change, and what was pending before stays pending.
+Landed saveNow(Store& s, std::vector<NSServer::SavedFile> files, RecordWrite record, bool asOneStep = false,
+               bool undone = false) {
     Landed landed = Landed::kNothing;
-    s.later([&s, &landed, &files, undone, record = recordOf(s)] {
+    s.later([&, doubts = recordOf(s)] {
         const auto before = s.journal.pending();
-        landed = s.journal.save(record, std::move(files), RecordWrite::kDurable, true);
+        landed = s.journal.save(doubts, std::move(files), record, asOneStep);
         if (undone && landed == Landed::kNothing) s.journal.setPending(before, false);
     });
     s.await();
     return landed;
+}
+
+// Several saved-order files changed as one step, with the doubts as they stand now.
+Landed saveStepNow(Store& s, std::vector<NSServer::SavedFile> files, bool undone = false) {
+    return saveNow(s, std::move(files), RecordWrite::kDurable, true, undone);
 }
 
 // The unsent line of the desk that a carried line stands for: the same number and dish.
@@ -267,9 +272,7 @@ void NSServer::finishSavedOrderWrites() {
     s.await();
     // A save that did not land is tried again before the saved state is used: a later pick of
     // a desk, or any save, finishes what a full disk held back.
-    if (!s.journal.behind()) return;
-    s.later([&s, record = recordOf(s)] { s.journal.save(record, {}, RecordWrite::kUnchanged); });
-    s.await();
+    if (s.journal.behind()) saveNow(s, {}, RecordWrite::kUnchanged);
 }
 
 bool NSServer::isSavedStateBehind() {
@@ -287,14 +290,8 @@ std::optional<std::string> NSServer::readSavedFile(const std::string& name, std:
 
 bool NSServer::saveFileNow(SavedFile file) {
     Store& s = openedStore();
-    // A save still queued is older than this one.
-    s.await();
-    Landed landed = Landed::kNothing;
-    s.later([&s, &landed, &file, record = recordOf(s)] {
-        landed = s.journal.save(record, {std::move(file)}, RecordWrite::kUnchanged);
-    });
-    s.await();
-    return landed == Landed::kAll;
+    // After the saves queued before it, which are older.
+    return saveNow(s, {std::move(file)}, RecordWrite::kUnchanged) == Landed::kAll;
 }
 
 void NSServer::noteUnsureBooking(const std::string& deskID, UnsureBooking booking) {
@@ -371,7 +368,7 @@ NSServer::Saved NSServer::saveAsOneStep(std::vector<SavedFile> files, bool undon
     const Landed landed = saveStepNow(s, std::move(files), undoneIfNot);
     // A change the caller undoes is told in its own words.
     if (landed == Landed::kStarted || (landed == Landed::kNothing && !undoneIfNot))
-        tellUnsaved(wordFormat("unsure20", kUnsavedEdit));
+        savedstate::tellUnsavedEdit();
     if (landed == Landed::kAll) return Saved::kYes;
     return landed == Landed::kNothing ? Saved::kNo : Saved::kLater;
 }
@@ -387,7 +384,7 @@ void NSServer::releaseUnsureLinesAndSave(const NSDeskClass& desk, const std::vec
     }
     // The desk's file drops them and the note lets them go in one step: a cut in between would
     // bring them back as plain unsent lines.
-    if (saveStepNow(s, {deskFile(desk)}) != Landed::kAll) tellUnsaved(wordFormat("unsure20", kUnsavedEdit));
+    if (saveStepNow(s, {deskFile(desk)}) != Landed::kAll) savedstate::tellUnsavedEdit();
 }
 
 void NSServer::endClearedDesk(const std::string& deskID) {
@@ -395,7 +392,7 @@ void NSServer::endClearedDesk(const std::string& deskID) {
     restoreBefore(s, deskID);
     // The bill is gone: its unsent lines go with it, and the note of the clear with them.
     if (saveStepNow(s, {{isSafeDeskFileName(deskID) ? deskID + ".ATD" : std::string(), std::nullopt}}) != Landed::kAll)
-        tellUnsaved(wordFormat("unsure20", kUnsavedEdit));
+        savedstate::tellUnsavedEdit();
 }
 
 void NSServer::adoptUnsureNumbers(NSDeskClass& desk, std::size_t firstFileLine) {

@@ -140,11 +140,11 @@ SlotFile::~SlotFile() { close(); }
 void SlotFile::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    slotBytes_ = fileBytes_ = 0;
+    slotBytes_ = 0;
     newest_ = durable_ = -1;
 }
 
-bool SlotFile::open() {
+bool SlotFile::open(std::uint64_t* fileBytes) {
     close();
     int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
@@ -154,17 +154,17 @@ bool SlotFile::open() {
         return false;
     }
     fd_ = fd;
-    fileBytes_ = static_cast<std::uint64_t>(st.st_size);
+    if (fileBytes) *fileBytes = static_cast<std::uint64_t>(st.st_size);
     return true;
 }
 
 std::optional<std::string> SlotFile::read() {
-    mayHaveLost_ = misshapen_ = legacy_ = false;
-    if (!open()) {
+    mayHaveLost_ = relayout_ = false;
+    std::uint64_t length = 0;
+    if (!open(&length)) {
         mayHaveLost_ = exists(path_);
         return std::nullopt;
     }
-    const std::uint64_t length = fileBytes_;
     const std::uint64_t largest = 2 * (maxBytes_ + kHeaderBytes) + kFirstSlotBytes;
     const std::uint64_t half = length % 2 == 0 ? length / 2 : 0;
     auto first = slotAt(fd_, 0, length, maxBytes_, half);
@@ -189,7 +189,7 @@ std::optional<std::string> SlotFile::read() {
     if (second && second->slotBytes != slotBytes) second.reset();
     const bool shaped = slotBytes > 0 && length == 2 * slotBytes;
     mayHaveLost_ = !(first && second) && (!shaped || (!first && !second));
-    misshapen_ = !shaped;
+    relayout_ = !shaped;
     slotBytes_ = shaped ? slotBytes : 0;
     std::optional<std::string> best;
     std::uint64_t bestSequence = 0;
@@ -198,7 +198,7 @@ std::optional<std::string> SlotFile::read() {
         if (*candidate && (!best || (*candidate)->sequence > bestSequence)) {
             best = std::move((*candidate)->record);
             bestSequence = (*candidate)->sequence;
-            legacy_ = (*candidate)->legacy;
+            relayout_ = relayout_ || (*candidate)->legacy;
             newest_ = slot;
         }
         ++slot;
@@ -219,7 +219,7 @@ bool SlotFile::recreate(const std::string& record) {
     const std::uint64_t sequence = sequence_ + 1;
     if (!open()) return false;
     slotBytes_ = slotBytes;
-    misshapen_ = legacy_ = false;
+    relayout_ = false;
     sequence_ = sequence;
     newest_ = durable_ = 0;
     return true;
@@ -237,7 +237,7 @@ bool SlotFile::write(const std::string& record, bool durable) {
     const std::uint64_t need = kHeaderBytes + record.size();
     // A new file, one that has grown too small, one left large by a big record long gone, or one
     // not laid out as this writer lays it out.
-    if (fd_ < 0 || misshapen_ || legacy_ || need > slotBytes_ ||
+    if (fd_ < 0 || relayout_ || need > slotBytes_ ||
         (slotBytes_ > 16 * kFirstSlotBytes && need * 8 < slotBytes_))
         return recreate(record);
     const int target = durable_ >= 0 ? 1 - durable_ : (newest_ >= 0 ? 1 - newest_ : 0);

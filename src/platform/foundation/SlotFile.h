@@ -38,7 +38,7 @@ public:
     bool remove();
 
 private:
-    bool open();
+    bool open(std::uint64_t* fileBytes = nullptr);
     bool recreate(const std::string& record);
     void close();
 
@@ -46,13 +46,13 @@ private:
     std::uint64_t maxBytes_;
     int fd_ = -1;
     std::uint64_t slotBytes_ = 0;  // each slot's size, header included (0: none known)
-    std::uint64_t fileBytes_ = 0;
     std::uint64_t sequence_ = 0;   // of the newest record written or read
     int newest_ = -1;              // the slot holding it
     int durable_ = -1;             // the slot whose record is known to be on the disk
     bool mayHaveLost_ = false;
-    bool misshapen_ = false;  // the file's length is not its slots': the next write makes it anew
-    bool legacy_ = false;     // the newest record is in the earlier layout: likewise
+    // The file is not laid out as this writer lays it out (its length is not its slots', or its
+    // newest record is in the earlier layout): the next write makes it anew.
+    bool relayout_ = false;
 };
 
 }  // namespace platform::fs
