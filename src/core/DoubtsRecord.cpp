@@ -100,27 +100,31 @@ gdata::XMLAttributes serverAttributes(const std::string& lineID, float quantity)
 }
 
 // A note is written before every request that books, hundreds of lines at a time: what a line
-// shares with its booking, or leaves empty, is not written.
+// shares with its booking, or leaves empty, is not written. Each attribute goes to
+// `attribute(name, value)`, which both writers share.
+template <typename Attribute>
+bool eachLineAttribute(const NSServer::UnsureLine& line, const std::string& bill, Attribute&& attribute) {
+    return attribute("uid", line.uid) && attribute("gds", line.caipID) && attribute("qty", gText(line.quantity)) &&
+           (line.kouw.empty() || attribute("kw", line.kouw)) && (line.xfmxID.empty() || attribute("id", line.xfmxID)) &&
+           (!line.waiting || attribute("waiting", "1")) && (line.consumeID == bill || attribute("bill", line.consumeID)) &&
+           (line.filePos < 0 || attribute("pos", std::to_string(line.filePos)));
+}
+
 gdata::XMLAttributes lineAttributes(const NSServer::UnsureLine& line, const std::string& bill) {
-    gdata::XMLAttributes a{{"uid", line.uid}, {"gds", line.caipID}, {"qty", gText(line.quantity)}};
-    if (!line.kouw.empty()) a.emplace_back("kw", line.kouw);
-    if (!line.xfmxID.empty()) a.emplace_back("id", line.xfmxID);
-    if (line.waiting) a.emplace_back("waiting", "1");
-    if (line.consumeID != bill) a.emplace_back("bill", line.consumeID);
-    if (line.filePos >= 0) a.emplace_back("pos", std::to_string(line.filePos));
+    gdata::XMLAttributes a;
+    eachLineAttribute(line, bill, [&a](const char* name, const std::string& value) {
+        a.emplace_back(name, value);
+        return true;
+    });
     return a;
 }
 
 // The same element written straight, as the tree would write it.
 bool appendLine(std::string& out, const NSServer::UnsureLine& line, const std::string& bill) {
     out += "<line";
-    bool ok = gdata::appendAttribute(out, "uid", line.uid) && gdata::appendAttribute(out, "gds", line.caipID) &&
-              gdata::appendAttribute(out, "qty", gText(line.quantity));
-    if (ok && !line.kouw.empty()) ok = gdata::appendAttribute(out, "kw", line.kouw);
-    if (ok && !line.xfmxID.empty()) ok = gdata::appendAttribute(out, "id", line.xfmxID);
-    if (ok && line.waiting) ok = gdata::appendAttribute(out, "waiting", "1");
-    if (ok && line.consumeID != bill) ok = gdata::appendAttribute(out, "bill", line.consumeID);
-    if (ok && line.filePos >= 0) ok = gdata::appendAttribute(out, "pos", std::to_string(line.filePos));
+    const bool ok = eachLineAttribute(line, bill, [&out](const char* name, const std::string& value) {
+        return gdata::appendAttribute(out, name, value);
+    });
     out += "/>";
     return ok;
 }

@@ -59,6 +59,11 @@ std::function<void()>& enrolmentHook() {
     return hook;
 }
 
+std::function<void()>& alertClosedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 std::function<void(const std::string&)>& unsavedHook() {
     static std::function<void(const std::string&)> hook;
     return hook;
@@ -203,7 +208,14 @@ void NSServer::setEnc(unsigned encoding) { hub().enc = encoding; }
 // ---- flags ----
 
 bool NSServer::getIsShowAlert() { return hub().showAlert; }
-void NSServer::setIsShowAlert(bool value) { hub().showAlert = value; }
+void NSServer::setIsShowAlert(bool value) {
+    const bool closed = hub().showAlert && !value;
+    hub().showAlert = value;
+    // After the handler that closed the alert, which may raise the next one itself.
+    if (closed && alertClosedHook()) platform::RunLoop::main().post([] {
+        if (alertClosedHook()) alertClosedHook()();
+    });
+}
 bool NSServer::isWaiterUser() { return hub().waiterUser; }
 void NSServer::setIsWaiterUser(bool value) { hub().waiterUser = value; }
 bool NSServer::isSendClose() { return hub().sendClose; }
@@ -263,11 +275,14 @@ void NSServer::resetForTesting() {
     forgetUnsureBookings();
     enrolmentHook() = nullptr;
     unsavedHook() = nullptr;
+    alertClosedHook() = nullptr;
 }
 
 void NSServer::setEnrolmentHook(std::function<void()> hook) { enrolmentHook() = std::move(hook); }
 
 void NSServer::setUnsavedHook(std::function<void(const std::string&)> hook) { unsavedHook() = std::move(hook); }
+
+void NSServer::setAlertClosedHook(std::function<void()> hook) { alertClosedHook() = std::move(hook); }
 
 void NSServer::tellUnsaved(const std::string& text) {
     platform::log("saved state: " + text);

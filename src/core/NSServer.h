@@ -165,9 +165,10 @@ public:
         std::optional<std::string> text;
     };
     // Whether a save landed: on the disk; not at all (the disk holds what it held, the change
-    // waits in memory for the next write); or as a step on the disk that the next write or start
-    // finishes.
-    enum class Saved { kYes, kNo, kLater };
+    // waits in memory for the next write; or a file the data folder cannot hold was left out,
+    // told, and the rest saved); or as a step on the disk, not all done, that the next write or
+    // start finishes.
+    enum class Saved { kYes, kNo, kStepOnDisk };
     // Writes the files, with the doubts as they stand now, as one step: a kill, a crash or a
     // power cut at any instant leaves all of them changed or none, and the next start finishes a
     // step it finds cut short. `undoneIfNot`: when nothing landed, the caller undoes its change
@@ -179,6 +180,17 @@ public:
     // A saved file of the data folder as the saved state holds it: the disk's, or what memory
     // saved where the disk is behind. None: no such file.
     static std::optional<std::string> readSavedFile(const std::string& name, std::size_t maxBytes);
+    // A saved file read from the disk did not parse: it is moved aside as "NAME.damaged", unless
+    // memory holds a text or a removal for it.
+    static void keepSavedFileAside(const std::string& name);
+    // Tells the waiter when the data folder cannot hold that saved file (a folder stands there).
+    static void tellIfNoFileCanBe(const std::string& name);
+    // Removes every saved order of the device (the offline orders and every desk's), those
+    // waiting for the disk too, as one step; false (and the waiter told) when the disk refused.
+    static bool deleteSavedOrders();
+    // Tries once more what the disk refused; answers whether it now holds everything saved. Does
+    // nothing before the saved state was first used.
+    static bool retryPendingSaves();
     // Whether the disk is behind a save of the saved state, once the writes queued so far are
     // done (nothing is tried again).
     static bool isSavedStateBehind();
@@ -186,11 +198,13 @@ public:
     // any thread), through the hook the server client installs.
     static void tellUnsaved(const std::string& text);
     static void setUnsavedHook(std::function<void(const std::string&)> hook);
+    // Runs on the main run loop after the alert-shown flag was cleared (an alert closed).
+    static void setAlertClosedHook(std::function<void()> hook);
     static SavedFile deskFile(const NSDeskClass& desk);  // its own file with its unsent lines now
     static SavedFile outDeskFile();                      // the offline file with the offline desks now
     // The waiter removed these lines in doubt from the desk: the desk's file and the doubt change
     // as one step.
-    static void releaseUnsureLinesAndSave(const NSDeskClass& desk, const std::vector<std::shared_ptr<NSDishClass>>& lines);
+    static void removeUnsureLinesFromDesk(const NSDeskClass& desk, const std::vector<std::shared_ptr<NSDishClass>>& lines);
     // The back office cleared the desk's bill: its saved order goes, and the note of the clear
     // with it, as one step.
     static void endClearedDesk(const std::string& deskID);
@@ -349,13 +363,12 @@ public:
     static bool saveSelectDish1(const NSDeskClass& desk);
     // The current desk's bill went to `target` (a transfer): the current desk takes the target's
     // id, name and area with its unsent lines, and the target's saved lines are kept under the
-    // desk the bill left.
-    static void moveNowDesk(const NSDeskClass& target);
+    // desk the bill left. False when the disk did not take the move (the waiter was told: the
+    // bill moved, the lines follow once the disk takes them).
+    static bool moveNowDesk(const NSDeskClass& target);
     // The text the desk's own file would hold now (its unsent lines); none for a desk whose id
     // cannot name a file.
     static std::optional<std::string> deskFileText(const NSDeskClass& desk);
-    // Writes that text as the desk's own file; false when it did not land (see saveFileNow).
-    static bool writeDeskFileText(const NSDeskClass& desk, const std::string& text);
     // Writes every offline desk, with all its lines, to the offline file; false when it did
     // not land.
     static bool saveOutDesk();

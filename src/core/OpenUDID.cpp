@@ -52,7 +52,7 @@ void OpenUDID::clearCacheForTesting() {
     unkept().reset();
 }
 
-bool OpenUDID::isKept() {
+bool OpenUDID::keepOnDisk() {
     value();
     if (unkept() && platform::UserDefaults::standard().setObject(kKeyUDID, *unkept())) unkept().reset();
     return !unkept();

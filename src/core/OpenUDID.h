@@ -21,9 +21,9 @@ public:
     static platform::PlistDict _getDictFromPasteboard(const std::string& slotName);
     static void _setDictForPasteboard(const platform::PlistDict& dict, const std::string& slotName);
     static void setOptOut(bool optOut);
-    // Whether the identifier is kept on the disk (its save is tried again first): what is
-    // enciphered with it (the device key) must not outlive it.
-    static bool isKept();
+    // Writes the identifier to the disk when an earlier write did not land, and answers whether
+    // it is kept there: what is enciphered with it (the device key) must not outlive it.
+    static bool keepOnDisk();
 
     // The name of slot n ("<prefix>.slot.<n>").
     static std::string slotName(int n);

@@ -26,10 +26,12 @@ std::string deskFileName(const std::string& deskID) { return deskID + ".ATD"; }
 std::string outDeskFileName() { return std::string(kOutDeskName) + ".ATD"; }
 std::string dataFilePath(const std::string& name) { return platform::fs::join(NSServer::getDataPath(), name); }
 
-// A save of the waiter's lines that did not land: the waiter is told, and the saved state keeps
-// it for the next write.
-bool told(bool landed) {
-    if (!landed) savedstate::tellUnsavedEdit();
+// Saves a file of the waiter's lines; when it does not land and waits for the disk, the waiter
+// is told (a file the folder cannot hold is told of by the saved state). Answers whether it
+// landed.
+bool saveOrTellWaiter(NSServer::SavedFile file) {
+    const bool landed = NSServer::saveFileNow(std::move(file));
+    if (!landed && NSServer::isSavedStateBehind()) savedstate::tellUnsavedEdit();
     return landed;
 }
 
@@ -115,30 +117,15 @@ std::optional<std::string> documentText(const std::shared_ptr<GDataXMLElement>& 
     return document->XMLData();
 }
 
-
-// A saved-order file that cannot be read still holds the only copy of some order: it is moved
-// aside under a name that says so (the next save would otherwise overwrite it) and kept.
-void moveAside(const std::string& path) {
-    for (int n = 1; n <= 100; ++n) {
-        std::string aside = n == 1 ? path + ".damaged" : platform::fmt("%@.damaged-%i", path, n);
-        if (platform::fs::exists(aside)) continue;
-        if (std::rename(path.c_str(), aside.c_str()) == 0)
-            platform::log(platform::fmt("saved orders: %@ does not read, kept as %@", path, aside));
-        return;
-    }
-}
-
-// The root of a saved-order file as the saved state holds it; null when there is none, or (the
-// file moved aside) when it does not read as a document.
+// The root of a saved-order file as the saved state holds it; null when there is none, or when
+// it does not read as a document. A file that does not parse still holds the only copy of some
+// order: the saved state keeps it aside (the next save would otherwise overwrite it).
 std::shared_ptr<GDataXMLElement> readRoot(const std::string& name) {
-    const std::string path = dataFilePath(name);
-    if (platform::fs::isFolder(path)) return nullptr;
     auto bytes = NSServer::readSavedFile(name, NSServer::kMaxSavedOrderBytes);
-    if (!bytes && !platform::fs::exists(path)) return nullptr;
-    std::shared_ptr<GDataXMLDocument> document;
-    if (bytes) document = GDataXMLDocument::initWithDataOptionsError(*bytes, 0, nullptr);
+    if (!bytes) return nullptr;
+    auto document = GDataXMLDocument::initWithDataOptionsError(*bytes, 0, nullptr);
     auto root = document ? document->rootElement() : nullptr;
-    if (!root) moveAside(path);
+    if (!root) NSServer::keepSavedFileAside(name);
     return root;
 }
 
@@ -209,6 +196,7 @@ void restoreLines(const std::shared_ptr<GDataXMLElement>& deskElement, NSDeskCla
 void readDeskFile(NSDeskClass& desk) {
     if (!NSServer::isSafeDeskFileName(desk.m_strDeskID)) return;
     NSServer::finishSavedOrderWrites();
+    NSServer::tellIfNoFileCanBe(deskFileName(desk.m_strDeskID));
     auto desks = children(readRoot(deskFileName(desk.m_strDeskID)), "desk");
     if (desks.empty()) return;
     const auto& element = desks.front();
@@ -220,7 +208,7 @@ void readDeskFile(NSDeskClass& desk) {
 }
 
 bool writeDeskFile(const NSDeskClass& desk) {
-    if (auto text = NSServer::deskFileText(desk)) return told(NSServer::writeDeskFileText(desk, *text));
+    if (auto text = NSServer::deskFileText(desk)) return saveOrTellWaiter({deskFileName(desk.m_strDeskID), std::move(*text)});
     if (!NSServer::isSafeDeskFileName(desk.m_strDeskID))
         platform::log(platform::fmt("saved orders: desk id \"%@\" cannot name a file; its lines are not saved",
                                     platform::xmlText(desk.m_strDeskID)));
@@ -246,10 +234,6 @@ std::optional<std::string> NSServer::deskFileText(const NSDeskClass& desk) {
     auto root = GDataXMLNode::elementWithName("morvane");
     root->addChild(deskElement(desk, true));
     return documentText(root);
-}
-
-bool NSServer::writeDeskFileText(const NSDeskClass& desk, const std::string& text) {
-    return isSafeDeskFileName(desk.m_strDeskID) && saveFileNow({deskFileName(desk.m_strDeskID), text});
 }
 
 NSServer::SavedFile NSServer::deskFile(const NSDeskClass& desk) {
@@ -282,7 +266,7 @@ bool NSServer::saveSelectDish1(const NSDeskClass& desk) { return writeDeskFile(d
 
 bool NSServer::saveOutDesk() {
     auto file = outDeskFile();
-    return !file.name.empty() && told(saveFileNow(std::move(file)));
+    return !file.name.empty() && saveOrTellWaiter(std::move(file));
 }
 
 std::vector<std::string> NSServer::savedDeskIDs() {

@@ -9,6 +9,10 @@
 // A save that does not land stays pending: the saved state is the disk with the pending texts
 // over it (reads see it so), and the next write takes them along. While anything is pending the
 // record goes only with it, so the doubts never reach the disk without the files they speak of.
+// Nothing else renames, removes or writes a saved-order file: a read never does, and a file that
+// does not parse is kept aside only while memory holds nothing for it. A name the data folder
+// cannot hold as a file (a folder stands there) is left out of every save and told: it blocks
+// nothing else.
 // Not thread-safe: its owner runs it on one thread at a time (the writer below, or the main
 // thread while the writer is idle).
 
@@ -20,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,14 +37,9 @@ namespace platform::fs { class SlotFile; }
 namespace savedstate {
 
 using SavedFile = NSServer::SavedFile;
+using Saved = NSServer::Saved;
 // What memory holds of a file that the disk does not: its text, or none when it is removed.
 using Pending = std::map<std::string, std::optional<std::string>>;
-
-enum class Landed {
-    kAll,      // on the disk as asked
-    kNothing,  // nothing changed on the disk: it holds what it held, and the save is pending
-    kStarted,  // a step stands on the disk, some of it not done: the next write or start ends it
-};
 
 // How the record goes with a save.
 enum class RecordWrite { kUnchanged, kQuick, kDurable };
@@ -49,9 +49,11 @@ public:
     Journal();
     ~Journal();
 
-    // Opens the record of the data folder: reads it, finishes a step it names, removes the step
-    // files no record names, and keeps aside a file that holds no whole record. The record read,
-    // without its step; `mayHaveLost` when a newer one may be gone (see SlotFile).
+    // Opens the record of the data folder: reads it, finishes a step it names and removes the
+    // step files no record names. The record read, without its step; `mayHaveLost` when a newer
+    // one may be gone (see SlotFile). A file that holds no whole record is kept under another
+    // name too, and stays where it is until a new record replaces it: a start that cannot
+    // write finds it again and doubts again.
     struct Opened {
         std::optional<doubts::Record> record;
         bool mayHaveLost = false;
@@ -62,17 +64,38 @@ public:
 
     // Puts the files on the disk with what is pending, and the record as asked with them: one
     // file alone before the record (its text first, then the record that may lean on it);
-    // several, or any when `asOneStep`, as a step.
-    Landed save(const doubts::Record& doubts, std::vector<SavedFile> files, RecordWrite record,
-                bool asOneStep = false);
+    // several, or any when `asOneStep`, as a step. A file the folder cannot hold is left out
+    // (the waiter told) and the rest saved; the answer is then kNo.
+    Saved save(const doubts::Record& doubts, std::vector<SavedFile> files, RecordWrite record,
+               bool asOneStep = false);
+    // Whether the folder cannot hold one of the files (the waiter told of each): a change that
+    // must land whole or not at all does not start.
+    bool refusesAny(const std::vector<SavedFile>& files);
+    // Tries again to put on the disk what it refused before (nothing else changes).
+    Saved retryPending(const doubts::Record& doubts) { return save(doubts, {}, RecordWrite::kUnchanged); }
+    // Every saved file whose name ends with `suffix` removed: those on the disk, those memory
+    // holds for it, and a step's staged texts of them.
+    Saved removeAll(const std::string& suffix);
     // Whether the disk is behind what was saved.
     bool behind() const { return !pending_.empty() || !unfinished_.empty() || recordNamesStep_; }
-    // The saved text of a file where memory is ahead of the disk: none when it is not.
-    std::optional<std::optional<std::string>> aheadText(const std::string& name) const;
+    // Whether memory holds a text or a removal of the file that the disk does not.
+    bool isAhead(const std::string& name) const;
+    // A saved file as the saved state holds it: what memory holds where the disk is behind,
+    // otherwise the disk's. None: no such file, or it could not be read.
+    std::optional<std::string> read(const std::string& name, std::size_t maxBytes) const;
+    // A saved file whose bytes were read and do not parse is kept aside as "NAME.damaged",
+    // unless memory holds a text or removal for it (the disk's bytes are then not what is saved).
+    void keepAsideIfDamaged(const std::string& name);
     const Pending& pending() const { return pending_; }
     // Puts back what was pending before a save that landed nothing and whose change the caller
     // undid.
     void setPending(Pending pending, bool asOneStep);
+    // Tells the waiter of every name of the data folder that cannot hold its saved file (by the
+    // files' suffix), and of the record's own: something else stands there (a folder).
+    void tellBlocked(const std::string& suffix);
+    // Tells the waiter when the data folder cannot hold that file. A save that leaves it out
+    // tells only when this did not since.
+    void tellIfBlocked(const std::string& name);
     // For tests that put the disk back as a kill left it: runs before each write of a step and
     // after its last.
     void setWatcher(std::function<void()> watcher) { watcher_ = std::move(watcher); }
@@ -81,10 +104,15 @@ private:
     void watch() const;
     std::string path(const std::string& name) const;
     std::string staged(const std::string& name, int generation) const;
+    bool isBlocked(const std::string& name) const;
+    void tellBlockedOnce(const std::string& name);
+    // Leaves out of the pending files those the folder cannot hold; answers whether there were.
+    bool dropBlocked();
+    Saved putPending(const doubts::Record& doubts, RecordWrite record, bool hadPending);
     bool writeRecord(doubts::Record record, bool durable);
     // The files of the step on the disk not yet in place, in place; false at the first that fails.
     bool finishUnfinished();
-    Landed step(const doubts::Record& doubts);
+    Saved step(const doubts::Record& doubts);
     void removeStrayStaged();
 
     std::string folder_;
@@ -95,13 +123,18 @@ private:
     bool recordNamesStep_ = false;         // the record on the disk still names a step
     int generation_ = 0;                   // of the staged files the record on the disk names
     std::function<void()> watcher_;
+    std::set<std::string> toldBlocked_;    // told since they were last touched
 };
 
 // Tells the waiter that a change of the saved orders is not (all) on the disk yet.
 void tellUnsavedEdit();
 
-// A record file that does not read is moved aside as "NAME.damaged", never overwritten.
-void keepAside(const std::string& path);
+// A file that does not read is kept under the name "NAME.damaged" (or "NAME.damaged-N" beside
+// earlier ones) as well, by a hard link: nothing is copied, so a full disk takes it. Answers
+// whether it is kept there (also when it already was).
+bool keepAside(const std::string& path);
+// A file that does not read and that nothing needs where it is goes to that name.
+void moveAside(const std::string& path);
 
 // The thread the journal runs on, one job after another. It starts with the first job and is
 // joined when the saved state is forgotten or the program ends.

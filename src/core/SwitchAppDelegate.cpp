@@ -1,6 +1,8 @@
 #include "core/SwitchAppDelegate.h"
 
+#include "core/NSLangueManager.h"
 #include "core/NSServer.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/ui/ViewController.h"
@@ -58,7 +60,16 @@ SwitchAppDelegate::~SwitchAppDelegate() {
     NSServer::releaseStatic();
 }
 
+bool SwitchAppDelegate::shouldTerminate() {
+    if (NSServer::retryPendingSaves() || toldUnsavedAtClose_) return true;
+    toldUnsavedAtClose_ = true;
+    NSServer::tellUnsaved(wordFormat("unsure30", "本机存储无法写入(空间已满或出错),还有修改没有保存,现在关闭会丢失它们。请腾出空间后再关闭;再关闭一次则不保存直接关闭"));
+    return false;
+}
+
 void SwitchAppDelegate::willTerminate() {
+    // Room may have come back since the last save was refused: one more try before the end.
+    if (!NSServer::retryPendingSaves()) platform::log("saved state: closed with changes the disk did not take");
     // The window still shows the screens; they go with it, after this.
     switchViewController_.reset();
 }

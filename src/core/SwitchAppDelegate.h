@@ -26,10 +26,14 @@ public:
     SwitchAppDelegate(const SwitchAppDelegate&) = delete;
     SwitchAppDelegate& operator=(const SwitchAppDelegate&) = delete;
     bool didFinishLaunching(ui::Window& window) override;
+    // A close first tries once more what the disk refused; when it still cannot, the waiter is
+    // told that closing now loses it, and the next close goes.
+    bool shouldTerminate() override;
     void willTerminate() override;
 
     const std::shared_ptr<ui::ViewController>& switchViewController() const { return switchViewController_; }
 
 private:
     std::shared_ptr<ui::ViewController> switchViewController_;
+    bool toldUnsavedAtClose_ = false;
 };

@@ -28,8 +28,8 @@ constexpr const char* kClearCommand = "cleardesk";
 
 using Desks = std::map<std::string, NSServer::UnsureBooking>;
 using doubts::Record;
-using savedstate::Landed;
 using savedstate::RecordWrite;
+using Saved = NSServer::Saved;
 
 constexpr const char* kUnsavedMove = "本机存储无法写入(空间已满或出错):账单已转到%@,未送出的菜品在本机还没有转过去,存储恢复后会补上,在此之前不能送单";
 
@@ -116,26 +116,34 @@ void openStore(Store& s) {
     s.lastUid = -1;
     s.noteFailed = false;
     auto opened = s.journal.open(s.folder, s.path, kMaxDoubtBytes);
+    // Names that cannot hold a saved file are told at the start; each blocks only itself.
+    s.journal.tellBlocked(".ATD");
     std::optional<Record> r = std::move(opened.record);
+    std::string legacy;
     if (!r && !opened.mayHaveLost && !platform::fs::exists(s.path)) {
-        if (const std::string legacy = legacyPath(); platform::fs::exists(legacy) && !platform::fs::isFolder(legacy)) {
+        if (legacy = legacyPath(); platform::fs::exists(legacy) && !platform::fs::isOtherThanFile(legacy)) {
             auto bytes = platform::fs::readAll(legacy, kMaxDoubtBytes);
             r = bytes ? doubts::parse(*bytes) : std::nullopt;
-            if (!r) {
-                opened.mayHaveLost = true;
-                savedstate::keepAside(legacy);
-            } else if (s.journal.save(*r, {}, RecordWrite::kDurable) == Landed::kAll) platform::fs::removeDurably(legacy);
+            if (!r) opened.mayHaveLost = true;
+        } else {
+            legacy.clear();
         }
     }
     if (r) {
         s.desks = std::move(r->desks);
         s.lastUid = r->lastUid;
     }
-    if (!opened.mayHaveLost) return;
-    doubtEverySavedDesk(s);
-    if (s.journal.save(recordOf(s), {}, RecordWrite::kDurable) != Landed::kAll)
-        platform::log("bookings in doubt: the doubts after a damaged record could not be written");
-    NSServer::tellUnsaved(wordFormat("unsure23", "本机的送单记录已损坏,有未送出菜品的桌台会先与服务器核对,这些菜品要您确认后才会送出"));
+    if (opened.mayHaveLost) doubtEverySavedDesk(s);
+    if (opened.mayHaveLost || !legacy.empty()) {
+        // The file that may have lost a note is left where it is until the doubt it leaves is on
+        // the disk: a start that cannot write reads it again, and doubts again.
+        if (s.journal.save(recordOf(s), {}, RecordWrite::kDurable) != Saved::kYes)
+            platform::log("bookings in doubt: the doubts read could not be written anew");
+        else if (!legacy.empty() && r) platform::fs::removeDurably(legacy);
+        else if (!legacy.empty()) savedstate::moveAside(legacy);
+    }
+    if (opened.mayHaveLost)
+        NSServer::tellUnsaved(wordFormat("unsure23", "本机的送单记录已损坏,有未送出菜品的桌台会先与服务器核对,这些菜品要您确认后才会送出"));
 }
 
 // The store of the data folder in use. The first use (or the first after the data folder
@@ -158,7 +166,7 @@ Store& openedStore() {
 // older note, which the next read of the desk weighs again and finds settled.
 void queueRecord(Store& s, bool durable = false) {
     s.later([&s, record = recordOf(s), durable] {
-        if (s.journal.save(record, {}, durable ? RecordWrite::kDurable : RecordWrite::kQuick) != Landed::kAll && durable)
+        if (s.journal.save(record, {}, durable ? RecordWrite::kDurable : RecordWrite::kQuick) != Saved::kYes && durable)
             s.noteFailed = true;
     });
 }
@@ -166,22 +174,42 @@ void queueRecord(Store& s, bool durable = false) {
 // Saves files with the doubts as they stand now, after the writes queued before them, and waits
 // for the writer's answer: see the journal. `undone`: when nothing landed, the caller undoes its
 // change, and what was pending before stays pending.
-Landed saveNow(Store& s, std::vector<NSServer::SavedFile> files, RecordWrite record, bool asOneStep = false,
-               bool undone = false) {
-    Landed landed = Landed::kNothing;
+Saved saveNow(Store& s, std::vector<NSServer::SavedFile> files, RecordWrite record, bool asOneStep = false,
+              bool undone = false) {
+    Saved saved = Saved::kNo;
     s.later([&, doubts = recordOf(s)] {
+        // A change the caller undoes lands whole or not at all.
+        if (undone && s.journal.refusesAny(files)) return;
         const auto before = s.journal.pending();
-        landed = s.journal.save(doubts, std::move(files), record, asOneStep);
-        if (undone && landed == Landed::kNothing) s.journal.setPending(before, false);
+        saved = s.journal.save(doubts, std::move(files), record, asOneStep);
+        if (undone && saved == Saved::kNo) s.journal.setPending(before, false);
     });
     s.await();
-    return landed;
+    return saved;
 }
 
 // Several saved-order files changed as one step, with the doubts as they stand now.
-Landed saveStepNow(Store& s, std::vector<NSServer::SavedFile> files, bool undone = false) {
+Saved saveStepNow(Store& s, std::vector<NSServer::SavedFile> files, bool undone = false) {
     return saveNow(s, std::move(files), RecordWrite::kDurable, true, undone);
 }
+
+// Whether the disk is behind what was saved, once the writes queued so far are done: what the
+// waiter is told of as a change not yet saved (a file the folder cannot hold is told apart).
+bool isBehind(Store& s) {
+    s.await();
+    return s.journal.behind();
+}
+
+// Once the writes queued so far are done, what the disk refused is tried again (with the doubts
+// as they stand). Answers whether the disk now holds everything saved.
+bool retryPending(Store& s) {
+    s.await();
+    if (!s.journal.behind()) return true;
+    s.later([&s, doubts = recordOf(s)] { s.journal.retryPending(doubts); });
+    s.await();
+    return !s.journal.behind();
+}
+
 
 // The unsent line of the desk that a carried line stands for: the same number and dish.
 bool stands(const NSServer::UnsureLine& carried, const NSDishClass& line) {
@@ -211,6 +239,16 @@ void endRequest(NSServer::UnsureBooking& booking) {
 
 void eraseIfDone(Store& s, std::map<std::string, NSServer::UnsureBooking>::iterator it) {
     if (it != s.desks.end() && it->second.lines.empty() && !it->second.needsRead()) s.desks.erase(it);
+}
+
+// The carried lines that stand for these lines of the desk let go of their doubt.
+void dropCarried(Store& s, const NSDeskClass& desk, const std::vector<std::shared_ptr<NSDishClass>>& lines) {
+    auto it = s.desks.find(desk.m_strDeskID);
+    if (it == s.desks.end()) return;
+    std::erase_if(it->second.lines, [&lines](const NSServer::UnsureLine& carried) {
+        return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l && stands(carried, *l); });
+    });
+    eraseIfDone(s, it);
 }
 
 // Weighs the carried lines against the server's lines new since the request: all must show.
@@ -268,30 +306,51 @@ bool NSServer::awaitUnsureNote() {
 }
 
 void NSServer::finishSavedOrderWrites() {
-    Store& s = openedStore();
-    s.await();
     // A save that did not land is tried again before the saved state is used: a later pick of
     // a desk, or any save, finishes what a full disk held back.
-    if (s.journal.behind()) saveNow(s, {}, RecordWrite::kUnchanged);
+    retryPending(openedStore());
 }
 
-bool NSServer::isSavedStateBehind() {
-    Store& s = openedStore();
-    s.await();
-    return s.journal.behind();
+bool NSServer::retryPendingSaves() {
+    Store& s = store();
+    // Nothing was ever opened: nothing can be pending.
+    if (s.path.empty()) return true;
+    return retryPending(s);
 }
+
+bool NSServer::isSavedStateBehind() { return isBehind(openedStore()); }
 
 std::optional<std::string> NSServer::readSavedFile(const std::string& name, std::size_t maxBytes) {
     Store& s = openedStore();
     s.await();
-    if (auto ahead = s.journal.aheadText(name)) return *ahead;
-    return platform::fs::readAll(platform::fs::join(s.folder, name), maxBytes);
+    return s.journal.read(name, maxBytes);
+}
+
+void NSServer::keepSavedFileAside(const std::string& name) {
+    Store& s = openedStore();
+    s.await();
+    s.journal.keepAsideIfDamaged(name);
+}
+
+void NSServer::tellIfNoFileCanBe(const std::string& name) {
+    Store& s = openedStore();
+    s.await();
+    s.journal.tellIfBlocked(name);
 }
 
 bool NSServer::saveFileNow(SavedFile file) {
     Store& s = openedStore();
     // After the saves queued before it, which are older.
-    return saveNow(s, {std::move(file)}, RecordWrite::kUnchanged) == Landed::kAll;
+    return saveNow(s, {std::move(file)}, RecordWrite::kUnchanged) == Saved::kYes;
+}
+
+bool NSServer::deleteSavedOrders() {
+    Store& s = openedStore();
+    Saved saved = Saved::kNo;
+    s.later([&s, &saved] { saved = s.journal.removeAll(".ATD"); });
+    s.await();
+    if (saved != Saved::kYes) savedstate::tellUnsavedEdit();
+    return saved == Saved::kYes;
 }
 
 void NSServer::noteUnsureBooking(const std::string& deskID, UnsureBooking booking) {
@@ -357,7 +416,7 @@ std::optional<std::string> NSServer::saveDeskThenEndNote(const NSDeskClass& desk
     s.later([&s, record = recordOf(s), file = SavedFile{desk.m_strDeskID + ".ATD", text}] {
         const std::string name = file.name;
         s.journal.save(record, {file}, RecordWrite::kQuick);
-        if (s.journal.aheadText(name))
+        if (s.journal.isAhead(name))
             NSServer::tellUnsaved(wordFormat("unsure24", "菜品已送到服务器,但本机存储无法写入(空间已满或出错),存储恢复前不能送单,请检查后再试"));
     });
     return text;
@@ -365,33 +424,26 @@ std::optional<std::string> NSServer::saveDeskThenEndNote(const NSDeskClass& desk
 
 NSServer::Saved NSServer::saveAsOneStep(std::vector<SavedFile> files, bool undoneIfNot) {
     Store& s = openedStore();
-    const Landed landed = saveStepNow(s, std::move(files), undoneIfNot);
+    const Saved saved = saveStepNow(s, std::move(files), undoneIfNot);
     // A change the caller undoes is told in its own words.
-    if (landed == Landed::kStarted || (landed == Landed::kNothing && !undoneIfNot))
-        savedstate::tellUnsavedEdit();
-    if (landed == Landed::kAll) return Saved::kYes;
-    return landed == Landed::kNothing ? Saved::kNo : Saved::kLater;
+    if (saved == Saved::kStepOnDisk || (saved == Saved::kNo && !undoneIfNot && isBehind(s))) savedstate::tellUnsavedEdit();
+    return saved;
 }
 
-void NSServer::releaseUnsureLinesAndSave(const NSDeskClass& desk, const std::vector<std::shared_ptr<NSDishClass>>& lines) {
+void NSServer::removeUnsureLinesFromDesk(const NSDeskClass& desk, const std::vector<std::shared_ptr<NSDishClass>>& lines) {
     Store& s = openedStore();
-    auto it = s.desks.find(desk.m_strDeskID);
-    if (it != s.desks.end()) {
-        std::erase_if(it->second.lines, [&lines](const UnsureLine& carried) {
-            return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l && stands(carried, *l); });
-        });
-        eraseIfDone(s, it);
-    }
+    dropCarried(s, desk, lines);
     // The desk's file drops them and the note lets them go in one step: a cut in between would
     // bring them back as plain unsent lines.
-    if (saveStepNow(s, {deskFile(desk)}) != Landed::kAll) savedstate::tellUnsavedEdit();
+    if (saveStepNow(s, {deskFile(desk)}) != Saved::kYes && isBehind(s)) savedstate::tellUnsavedEdit();
 }
 
 void NSServer::endClearedDesk(const std::string& deskID) {
     Store& s = openedStore();
     restoreBefore(s, deskID);
     // The bill is gone: its unsent lines go with it, and the note of the clear with them.
-    if (saveStepNow(s, {{isSafeDeskFileName(deskID) ? deskID + ".ATD" : std::string(), std::nullopt}}) != Landed::kAll)
+    if (saveStepNow(s, {{isSafeDeskFileName(deskID) ? deskID + ".ATD" : std::string(), std::nullopt}}) != Saved::kYes &&
+        isBehind(s))
         savedstate::tellUnsavedEdit();
 }
 
@@ -545,7 +597,8 @@ bool NSServer::followUnsureBill(NSDeskClass& desk, const NSDeskClass& there, con
         s.before.erase(from);
         // The target's file, the old desk's and the doubt change as one step: a cut in between
         // would follow the bill again and put the moved lines on the target twice.
-        if (saveStepNow(s, {deskFile(desk), {isSafeDeskFileName(from) ? from + ".ATD" : std::string(), std::nullopt}}) != Landed::kAll)
+        if (saveStepNow(s, {deskFile(desk), {isSafeDeskFileName(from) ? from + ".ATD" : std::string(), std::nullopt}}) != Saved::kYes &&
+            isBehind(s))
             tellUnsaved(wordFormat("unsure22", kUnsavedMove, {desk.m_strDeskName}));
         return true;
     }
@@ -580,16 +633,12 @@ bool NSServer::isUnsureLine(const NSDeskClass& desk, const NSDishClass& line) { 
 
 void NSServer::releaseUnsureLines(const NSDeskClass& desk, const std::vector<std::shared_ptr<NSDishClass>>& lines) {
     Store& s = openedStore();
-    auto it = s.desks.find(desk.m_strDeskID);
-    if (it == s.desks.end()) return;
-    std::erase_if(it->second.lines, [&lines](const UnsureLine& carried) {
-        return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l && stands(carried, *l); });
-    });
-    eraseIfDone(s, it);
+    if (!s.desks.count(desk.m_strDeskID)) return;
+    dropCarried(s, desk, lines);
     queueRecord(s);
 }
 
-void NSServer::moveNowDesk(const NSDeskClass& target) {
+bool NSServer::moveNowDesk(const NSDeskClass& target) {
     auto now = getNowDesk();
     Store& s = openedStore();
     // The transfer was answered: its notes on both desks end with the files' move, not before.
@@ -618,6 +667,7 @@ void NSServer::moveNowDesk(const NSDeskClass& target) {
     // on neither desk, or on the free desk for its next guests. Refused by the disk, the swap
     // waits in memory for the next write, and the transfer's note stays on the disk: a start
     // before that follows the bill, as after an unanswered transfer.
-    if (saveStepNow(s, {deskFile(*targetLines), deskFile(*now)}) != Landed::kAll)
-        tellUnsaved(wordFormat("unsure22", kUnsavedMove, {now->m_strDeskName}));
+    if (saveStepNow(s, {deskFile(*targetLines), deskFile(*now)}) == Saved::kYes) return true;
+    if (isBehind(s)) tellUnsaved(wordFormat("unsure22", kUnsavedMove, {now->m_strDeskName}));
+    return false;
 }

@@ -634,8 +634,10 @@ NSTcpPacket::Outcome NSTcpPacket::exchange(bool wantsReply, bool books) {
     // server: once written, a lost reply leaves its outcome unknown, and writing it again could
     // book it twice.
     bool unanswered = false;
+    bool awaited = false;
     for (int attempt = 0; attempt < 2 && !(books && unanswered); ++attempt) {
         if (!connect()) continue;
+        awaited = awaited || books;
         if (books && !NSServer::awaitUnsureNote()) {
             link.close();
             return Outcome::kNotNoted;
@@ -675,6 +677,8 @@ NSTcpPacket::Outcome NSTcpPacket::exchange(bool wantsReply, bool books) {
         if (complete) return Outcome::kAnswered;
         unanswered = true;
     }
+    // A note that failed while no connection came is this request's failure, not the next one's.
+    if (books && !awaited) NSServer::awaitUnsureNote();
     return unanswered ? Outcome::kUnanswered : Outcome::kNotReached;
 }
 

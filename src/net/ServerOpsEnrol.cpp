@@ -136,7 +136,7 @@ bool NSServer::loadMacFormServer() {
     const std::string oldKey = getMacAdr();
     // The key is kept enciphered with the device's identifier: an identifier the disk did not
     // keep would leave the key, and the menu stored under it, unreadable after a restart.
-    if (!OpenUDID::isKept() || !stringDataWriteToFile(path, OpenUDID::value(), key)) {
+    if (!OpenUDID::keepOnDisk() || !stringDataWriteToFile(path, OpenUDID::value(), key)) {
         tellUnsaved(wordFormat("unsure25", "本机存储无法写入(空间已满或出错),本机没有在服务器登记,请腾出空间后重新设置服务器地址"));
         return false;
     }

@@ -130,14 +130,14 @@ TEST_F(OpsEnrolTest, NoKeyIsStoredUnderAnIdentifierTheDiskDidNotKeep) {
     platform::UserDefaults::standard().removeObject("OpenUDID");
     platform::fs::refuseWrites(platform::fs::RefusedWrites::Growing);
     const std::string identifier = OpenUDID::value();
-    EXPECT_FALSE(OpenUDID::isKept());
+    EXPECT_FALSE(OpenUDID::keepOnDisk());
     sim.setNextDeviceKey("KEY-7");
     EXPECT_FALSE(NSServer().loadMacFormServer());
     EXPECT_FALSE(platform::fs::exists(macFile()));
     platform::fs::refuseWrites(platform::fs::RefusedWrites::None);
     sim.setNextDeviceKey("KEY-7");
     EXPECT_TRUE(NSServer().loadMacFormServer());
-    EXPECT_TRUE(OpenUDID::isKept());
+    EXPECT_TRUE(OpenUDID::keepOnDisk());
     // A restart: the identifier comes from the disk, and the key reads with it.
     OpenUDID::clearCacheForTesting();
     platform::UserDefaults::standard().reload();

@@ -62,16 +62,23 @@ bool writeAllToFd(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+std::atomic<int> gWrites{0};
 std::atomic<int> gRefused{0};  // a fs::RefusedWrites
 std::atomic<int> gRefusedFrom{0};
-std::atomic<int> gWrites{0};
+std::mutex gRefusedNameMutex;
+std::string gRefusedName;  // only writes to a file of this name are refused (empty: any)
 
-void syncFolder(const stdfs::path& folder) {
-    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+// A rename or removal is durable once its folder is flushed; a flush that fails leaves it to the
+// system's cache, and the write that made it must not answer that it landed.
+bool syncFolder(const stdfs::path& folder) {
+    if (static_cast<fs::RefusedWrites>(gRefused.load()) == fs::RefusedWrites::FolderFlushes) {
+        errno = EIO;
+        return false;
     }
+    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    const bool flushed = ::fsync(dfd) == 0;
+    return ::close(dfd) == 0 && flushed;
 }
 
 // The temporary file of a write is ".NAME.tmp-XXXXXX" beside the file NAME.
@@ -83,7 +90,7 @@ constexpr std::size_t kMaxNameBytes = 255;  // NAME_MAX of the file systems we r
 // renames it over `path`. On any failure the temporary file is removed and `path` is left as it
 // was.
 bool replaceFile(const std::string& path, const std::function<bool(int fd)>& fill, bool durable = true) {
-    if (path.empty() || path.back() == '/' || !fs::mayWrite(true)) return false;
+    if (path.empty() || path.back() == '/' || !fs::mayWrite(true, path)) return false;
     stdfs::path target(path);
     stdfs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
@@ -98,8 +105,7 @@ bool replaceFile(const std::string& path, const std::function<bool(int fd)>& fil
         return false;
     }
     // Make the rename itself durable.
-    if (durable) syncFolder(folder);
-    return true;
+    return !durable || syncFolder(folder);
 }
 
 }  // namespace
@@ -210,15 +216,34 @@ int removeStaleTemporaries(const std::string& folder) {
     return removed;
 }
 
-std::vector<std::string> regularFileNames(const std::string& folder) {
+namespace {
+
+std::vector<std::string> entryNames(const std::string& folder, const std::function<bool(const stdfs::directory_entry&)>& take) {
     std::vector<std::string> names;
     std::error_code error;
     stdfs::directory_iterator it(folder, error), end;
-    for (; !error && it != end; it.increment(error)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError) && !typeError) names.push_back(it->path().filename().string());
-    }
+    for (; !error && it != end; it.increment(error))
+        if (take(*it)) names.push_back(it->path().filename().string());
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> regularFileNames(const std::string& folder) {
+    return entryNames(folder, [](const stdfs::directory_entry& entry) {
+        std::error_code typeError;
+        return entry.is_regular_file(typeError) && !typeError;
+    });
+}
+
+std::vector<std::string> otherEntryNames(const std::string& folder) {
+    return entryNames(folder, [](const stdfs::directory_entry& entry) { return isOtherThanFile(entry.path().string()); });
+}
+
+bool isOtherThanFile(const std::string& path) {
+    // A link to nowhere is no obstacle: a write replaces it.
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 bool writeAtomically(const std::string& path, const std::string& bytes, Durability durability) {
@@ -234,40 +259,47 @@ void flushFileSystemOf(const std::string& path) {
 }
 
 bool removeDurably(const std::string& path) {
-    if (path.empty() || !mayWrite(false) || ::unlink(path.c_str()) != 0) return false;
-    syncFolder(stdfs::path(path).parent_path());
-    return true;
+    if (path.empty() || !mayWrite(false, path) || ::unlink(path.c_str()) != 0) return false;
+    return syncFolder(stdfs::path(path).parent_path());
 }
 
 bool writeWholeDurably(const std::string& path, const std::string& bytes) {
-    if (path.empty() || !mayWrite(true)) return false;
+    if (path.empty() || !mayWrite(true, path)) return false;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return false;
     bool ok = writeAllToFd(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok && syncFolder(stdfs::path(path).parent_path());
     if (!ok) ::unlink(path.c_str());
-    else syncFolder(stdfs::path(path).parent_path());
     return ok;
 }
 
 bool moveDurably(const std::string& from, const std::string& to) {
-    if (from.empty() || to.empty() || !mayWrite(false) || ::rename(from.c_str(), to.c_str()) != 0) return false;
-    syncFolder(stdfs::path(to).parent_path());
-    return true;
+    if (from.empty() || to.empty() || !mayWrite(false, to) || ::rename(from.c_str(), to.c_str()) != 0) return false;
+    return syncFolder(stdfs::path(to).parent_path());
 }
 
-void refuseWrites(RefusedWrites which, int from) {
+void refuseWrites(RefusedWrites which, int from, const std::string& onlyName) {
+    {
+        std::lock_guard<std::mutex> lock(gRefusedNameMutex);
+        gRefusedName = onlyName;
+    }
     gWrites = 0;
     gRefusedFrom = from;
     gRefused = static_cast<int>(which);
 }
 
+bool syncFolderOf(const std::string& path) { return syncFolder(stdfs::path(path).parent_path()); }
+
 int writesCounted() { return gWrites; }
 
-bool mayWrite(bool grows) {
-    const int n = gWrites++;
+bool mayWrite(bool grows, const std::string& path) {
     const auto refused = static_cast<RefusedWrites>(gRefused.load());
-    if (refused == RefusedWrites::None || n < gRefusedFrom) return true;
+    if (refused != RefusedWrites::None) {
+        std::lock_guard<std::mutex> lock(gRefusedNameMutex);
+        if (!gRefusedName.empty() && stdfs::path(path).filename() != gRefusedName) return true;
+    }
+    const int n = gWrites++;
+    if (refused == RefusedWrites::None || refused == RefusedWrites::FolderFlushes || n < gRefusedFrom) return true;
     if (refused == RefusedWrites::Growing && !grows) return true;
     errno = refused == RefusedWrites::Growing ? ENOSPC : EIO;
     return false;

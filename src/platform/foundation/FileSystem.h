@@ -61,6 +61,12 @@ bool isStorableFileName(const std::string& name);
 int removeStaleTemporaries(const std::string& folder);
 // The names of the regular files in the folder (none when it is missing), in no set order.
 std::vector<std::string> regularFileNames(const std::string& folder);
+// The names of the folder's entries that are no regular file and that a write could not replace
+// (a folder, a device, a socket; see isOtherThanFile).
+std::vector<std::string> otherEntryNames(const std::string& folder);
+// Whether something stands at `path` that is neither a regular file nor a link to one or to
+// nothing (a write replaces those).
+bool isOtherThanFile(const std::string& path);
 // Flushes everything written to the file system that holds `path`.
 void flushFileSystemOf(const std::string& path);
 bool remove(const std::string& path);           // a file, or a folder with its content
@@ -72,14 +78,18 @@ std::string lastComponent(const std::string& path);
 
 // A disk that says no, for tests: from the `from`-th write counted from this call on (0: the
 // next one), the file layer refuses every write (a failing disk), or only the writes that make
-// or grow a file while a rewrite in place still goes (a full one). A write is the making of a
-// file (writeAtomically, writeWholeDurably, copyFile), a rewrite in place (SlotFile), a move
-// (moveDurably) or a durable removal (removeDurably).
-enum class RefusedWrites { None, Every, Growing };
-void refuseWrites(RefusedWrites which, int from = 0);
+// or grow a file while a rewrite in place still goes (a full one); with `onlyName`, only writes
+// to a file of that name are counted and refused. A write is the making of a file
+// (writeAtomically, writeWholeDurably, copyFile), a rewrite in place (SlotFile), a move
+// (moveDurably) or a durable removal (removeDurably). `FolderFlushes`: every write goes, but no
+// folder can be flushed, so nothing that renames or removes is durable.
+enum class RefusedWrites { None, Every, Growing, FolderFlushes };
+void refuseWrites(RefusedWrites which, int from = 0, const std::string& onlyName = {});
 int writesCounted();  // since the last refuseWrites
-// For the file layer's own writers: counts one write and answers whether it may go.
-bool mayWrite(bool grows);
+// For the file layer's own writers: counts one write to `path` and answers whether it may go.
+bool mayWrite(bool grows, const std::string& path);
+// Flushes the folder holding `path`, which makes a rename or a removal in it durable.
+bool syncFolderOf(const std::string& path);
 std::string join(const std::string& folder, const std::string& name);
 
 }  // namespace fs

@@ -122,15 +122,6 @@ std::optional<Slot> slotAt(int fd, std::uint64_t at, std::uint64_t fileBytes, st
     return slot;
 }
 
-void syncFolderOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return;
-    ::fsync(dfd);
-    ::close(dfd);
-}
-
 }  // namespace
 
 SlotFile::SlotFile(std::string path, std::uint64_t maxBytes) : path_(std::move(path)), maxBytes_(maxBytes) {}
@@ -188,7 +179,10 @@ std::optional<std::string> SlotFile::read() {
     }
     if (second && second->slotBytes != slotBytes) second.reset();
     const bool shaped = slotBytes > 0 && length == 2 * slotBytes;
-    mayHaveLost_ = !(first && second) && (!shaped || (!first && !second));
+    // Both slots hold a record from the file's first write on (it is made with both): a slot
+    // that does not read may be a write cut short, or the newest record spoiled, which nothing
+    // here can tell apart.
+    mayHaveLost_ = !(first && second);
     relayout_ = !shaped;
     slotBytes_ = shaped ? slotBytes : 0;
     std::optional<std::string> best;
@@ -213,13 +207,15 @@ bool SlotFile::recreate(const std::string& record) {
     const std::uint64_t need = kHeaderBytes + record.size();
     std::uint64_t slotBytes = kFirstSlotBytes;
     while (slotBytes < 2 * need) slotBytes *= 2;
+    // The record in both slots: a slot that does not read is then always a loss to tell of.
     std::string bytes = slotBytesFor(sequence_ + 1, slotBytes, record);
-    bytes.resize(2 * slotBytes, '\0');
+    bytes.resize(slotBytes, '\0');
+    bytes += bytes;
     if (!writeAtomically(path_, bytes, Durability::Durable)) return false;
     const std::uint64_t sequence = sequence_ + 1;
     if (!open()) return false;
     slotBytes_ = slotBytes;
-    relayout_ = false;
+    relayout_ = anew_ = false;
     sequence_ = sequence;
     newest_ = durable_ = 0;
     return true;
@@ -237,11 +233,11 @@ bool SlotFile::write(const std::string& record, bool durable) {
     const std::uint64_t need = kHeaderBytes + record.size();
     // A new file, one that has grown too small, one left large by a big record long gone, or one
     // not laid out as this writer lays it out.
-    if (fd_ < 0 || relayout_ || need > slotBytes_ ||
+    if (fd_ < 0 || relayout_ || anew_ || need > slotBytes_ ||
         (slotBytes_ > 16 * kFirstSlotBytes && need * 8 < slotBytes_))
         return recreate(record);
     const int target = durable_ >= 0 ? 1 - durable_ : (newest_ >= 0 ? 1 - newest_ : 0);
-    if (!mayWrite(false) ||
+    if (!mayWrite(false, path_) ||
         !writeAllAt(fd_, slotBytesFor(sequence_ + 1, slotBytes_, record), slotBytes_ * static_cast<std::uint64_t>(target)))
         return false;
     ++sequence_;
@@ -263,8 +259,7 @@ bool SlotFile::remove() {
     close();
     sequence_ = 0;
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return false;
-    syncFolderOf(path_);
-    return true;
+    return syncFolderOf(path_);
 }
 
 }  // namespace platform::fs

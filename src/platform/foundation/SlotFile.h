@@ -22,10 +22,9 @@ public:
     // no whole record. What is read is made durable first: a later write never leans on a record
     // that only the system's cache held.
     std::optional<std::string> read();
-    // After read: whether a record newer than the one read may be gone. A write cut short spoils
-    // only the slot it was writing, in a file of the length it had, and leaves the last record
-    // that was whole: that is no loss. A file of another length than its slots say (cut, or
-    // grown), or one with no whole slot at all, may have lost the newest record.
+    // After read: whether a record newer than the one read may be gone: a slot does not read (a
+    // write cut short and a newest record spoiled in place look alike), or the file exists and
+    // none does. A file cut or grown whose two slots still read has lost nothing.
     bool mayHaveLost() const { return mayHaveLost_; }
     // Writes the record in place. A durable write is on the disk when it returns; a quick one
     // never overwrites the last durable record, so a power cut leaves that or a newer one. A
@@ -36,6 +35,9 @@ public:
     bool flush();
     // Removes the file (durably).
     bool remove();
+    // The next write makes the file anew (atomically) rather than rewriting a slot in place: the
+    // file as it stands is kept under another name too (a hard link), which must not change.
+    void writeAnewNext() { anew_ = true; }
 
 private:
     bool open(std::uint64_t* fileBytes = nullptr);
@@ -53,6 +55,7 @@ private:
     // The file is not laid out as this writer lays it out (its length is not its slots', or its
     // newest record is in the earlier layout): the next write makes it anew.
     bool relayout_ = false;
+    bool anew_ = false;
 };
 
 }  // namespace platform::fs

@@ -251,7 +251,7 @@ void WindowShell::dispatch(const SDL_Event& e) {
         return;
     }
     switch (e.type) {
-    case SDL_QUIT: quit_ = true; break;
+    case SDL_QUIT: quit_ = !delegate_ || delegate_->shouldTerminate(); break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
             updateLayout();

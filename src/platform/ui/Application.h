@@ -17,6 +17,9 @@ public:
     virtual void willResignActive() {}
     virtual void didBecomeActive() {}
     virtual void didReceiveMemoryWarning() {}
+    // The person asked to close the window. False keeps it open: the delegate tells them why,
+    // and a later ask may close it.
+    virtual bool shouldTerminate() { return true; }
     virtual void willTerminate() {}
 };
 

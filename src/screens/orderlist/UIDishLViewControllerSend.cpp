@@ -132,7 +132,7 @@ void UIDishLViewController::answerUnsure(int buttonIndex) {
     });
     renumberGroups(desk->m_DishList);
     // The desk's file drops them as the doubt lets them go, in one step.
-    NSServer::releaseUnsureLinesAndSave(*desk, asked);
+    NSServer::removeUnsureLinesFromDesk(*desk, asked);
     reload();
     // Only the rest of what was chosen goes, after the usual confirmation: a send of a single
     // line, or of a choice that held only lines in doubt, has nothing left.

@@ -344,13 +344,14 @@ void SwitchViewController::transferToBuffer() {
     // Desks whose last booking went unanswered are read back before the bill moves.
     if (listViewController && (!listViewController->readBackIfInDoubt() || !listViewController->readBackOtherIfInDoubt(target))) return;
     if (!NSServer().XDeskChange(target)) return;
-    // The two desks swap their saved selections.
-    NSServer::moveNowDesk(target);
+    // The two desks swap their saved selections. When the disk did not take it, the waiter
+    // reads that the bill moved and its lines have not yet: one message, not a success beside it.
+    const bool moved = NSServer::moveNowDesk(target);
     if (listViewController) {
         listViewController->updateMenu();
         reloadDishList();
     }
-    after(1.0, [](SwitchViewController& root) { root.show1(); });
+    if (moved) after(1.0, [](SwitchViewController& root) { root.show1(); });
 }
 
 void SwitchViewController::show1() { showRootAlert(word("switch8")); }

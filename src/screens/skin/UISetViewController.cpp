@@ -327,10 +327,10 @@ void UISetViewController::delAllData(int confirmed) {
     }
     auto all = [](const std::string&) { return true; };
     removeEntries(NSServer::getSkinsPath(), all);
-    NSServer::finishSavedOrderWrites();
-    removeEntries(NSServer::getDataPath(), [](const std::string& name) { return name != "Kovra.ini"; });
-    // The doubts went with the orders they were about.
+    // The doubts go with the orders they were about, and what waited for the disk with them,
+    // before the folder is emptied: nothing is written into it after.
     NSServer::forgetUnsureBookings();
+    removeEntries(NSServer::getDataPath(), [](const std::string& name) { return name != "Kovra.ini"; });
     removeEntries(NSServer::getCaippicPath(), all);
     removeEntries(NSServer::getMediaPath(), all);
     NSServer::loadCaipXml();
@@ -343,9 +343,11 @@ void UISetViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, in
 
 void UISetViewController::delOutDesk() {
     if (isSubViewShow(false)) return;
-    NSServer::finishSavedOrderWrites();
-    removeEntries(NSServer::getDataPath(),
-                  [](const std::string& name) { return name.find(".ATD") != std::string::npos; });
+    // Through the saved state, with what waits for the disk: a save still pending would otherwise
+    // bring a deleted order back. What is left beside them (copies kept aside) goes after.
+    if (NSServer::deleteSavedOrders())
+        removeEntries(NSServer::getDataPath(),
+                      [](const std::string& name) { return name.find(".ATD") != std::string::npos; });
     NSServer::loadOutDesk();
     // An offline desk was saved in the offline file just removed: it goes with it.
     if (NSServer::getNowDesk()->m_strDeskID.empty()) NSServer::setNowDesk(nullptr);

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,34 @@ TEST_F(TempHomeTest, FoldersCopiesAndRemoval) {
     EXPECT_FALSE(fs::exists(deep));
     EXPECT_FALSE(fs::remove(home.path() + "/a"));
     EXPECT_TRUE(fs::exists(copy));
+}
+
+// A rename or removal whose folder cannot be flushed is not durable: the write answers so, even
+// though it was made, and the saved state keeps it for the next write.
+TEST_F(TempHomeTest, ADurableWriteWhoseFolderIsNotFlushedAnswersThatItDidNotLand) {
+    const std::string folder = platform::temporaryFolder();
+    const std::string staged = fs::join(folder, "a.step0");
+    const std::string target = fs::join(folder, "a.dat");
+    struct Case {
+        const char* name;
+        std::function<bool()> write;
+    } cases[] = {
+        {"writeAtomically", [&] { return fs::writeAtomically(target, "x"); }},
+        {"writeWholeDurably", [&] { return fs::writeWholeDurably(staged, "x"); }},
+        {"moveDurably", [&] { return fs::writeAtomically(staged, "y", fs::Durability::Quick) && fs::moveDurably(staged, target); }},
+        {"removeDurably", [&] { return fs::writeAtomically(target, "z", fs::Durability::Quick) && fs::removeDurably(target); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.write());
+        fs::refuseWrites(fs::RefusedWrites::FolderFlushes);
+        EXPECT_FALSE(c.write());
+        fs::refuseWrites(fs::RefusedWrites::None);
+    }
+    // A quick write promises no flush, and keeps its answer.
+    fs::refuseWrites(fs::RefusedWrites::FolderFlushes);
+    EXPECT_TRUE(fs::writeAtomically(target, "quick", fs::Durability::Quick));
+    fs::refuseWrites(fs::RefusedWrites::None);
 }
 
 TEST(FilePaths, JoinAndLastComponent) {

@@ -1,5 +1,6 @@
 #include "platform/foundation/SlotFile.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -90,9 +91,10 @@ Layout layoutOf(const std::string& bytes) {
 
 }  // namespace
 
-// What a damaged file gives: the newest whole record, and whether a newer one may be gone. A
-// write cut short leaves the file's length and spoils one slot: no loss. A file cut or grown, or
-// with no whole slot, may have lost the newest record.
+// What a damaged file gives: the newest whole record, and whether a newer one may be gone. Both
+// slots hold a record from the first write on, so a slot that does not read may have held the
+// newest (a write cut short looks like a newest record spoiled in place); a file cut or grown whose
+// slots both read has lost nothing.
 TEST_F(TempHomeTest, ADamagedFileGivesItsWholeSlotAndSaysWhenANewerRecordMayBeGone) {
     const std::string path = home.path() + "/note.dat";
     struct Case {
@@ -105,8 +107,10 @@ TEST_F(TempHomeTest, ADamagedFileGivesItsWholeSlotAndSaysWhenANewerRecordMayBeGo
         {"intact", [](std::string&) {}, "newer", false},
         {"one byte short", [](std::string& b) { b.pop_back(); }, "newer", false},
         {"cut to half", [](std::string& b) { b.resize(b.size() / 2); }, "older", true},
-        {"the newer slot spoiled by a cut write",
-         [](std::string& b) { b[layoutOf(b).slotBytes + 40] ^= 0x5a; }, "older", false},
+        {"the newer slot spoiled", [](std::string& b) { b[layoutOf(b).slotBytes + 40] ^= 0x5a; }, "older", true},
+        {"the older slot spoiled", [](std::string& b) { b[40] ^= 0x5a; }, "newer", true},
+        {"512 bytes zeroed in the middle",
+         [](std::string& b) { std::fill_n(b.begin() + static_cast<long>(b.size() / 2 - 256), 512, '\0'); }, "older", true},
         {"both slots spoiled",
          [](std::string& b) {
              b[40] ^= 0x5a;
@@ -137,6 +141,21 @@ TEST_F(TempHomeTest, ADamagedFileGivesItsWholeSlotAndSaysWhenANewerRecordMayBeGo
         fs::SlotFile again(path);
         EXPECT_EQ(again.read(), "after");
         EXPECT_FALSE(again.mayHaveLost());
+    }
+    // A file written once holds its record in both slots: whole, nothing is missed; either slot
+    // spoiled is told.
+    for (std::size_t slot : {0u, 1u}) {
+        fs::remove(path);
+        ASSERT_TRUE(fs::SlotFile(path).write("only", true));
+        fs::SlotFile whole(path);
+        EXPECT_EQ(whole.read(), "only");
+        EXPECT_FALSE(whole.mayHaveLost());
+        auto bytes = *fs::readAll(path);
+        bytes[slot * layoutOf(bytes).slotBytes + 40] ^= 0x5a;
+        ASSERT_TRUE(fs::writeAtomically(path, bytes));
+        fs::SlotFile spoiled(path);
+        EXPECT_EQ(spoiled.read(), "only");
+        EXPECT_TRUE(spoiled.mayHaveLost()) << "slot " << slot;
     }
 }
 

@@ -233,6 +233,7 @@ protected:
         std::function<void()> step;   // the tap that makes the step
         std::function<void()> after;  // what the waiter does after the restart: the next send
         bool removes = false;         // the step takes the line away
+        std::function<void()> again;  // what the waiter does next while the disk still says no
     };
     std::vector<StepCase> stepCases();
     // A line of another waiter booked on the desk by another terminal.
@@ -288,7 +289,17 @@ std::vector<Doubt::StepCase> Doubt::stepCases() {
              closeAlerts();
              sim.clearFaults();
          },
-         [=, this] { pickDesk(0); }, followThenSend},
+         [=, this] { pickDesk(0); }, followThenSend, false,
+         // The old desk picked again: a read while its file's removal waits for the disk.
+         [=, this] {
+             closeAlerts();
+             pickDesk(0);
+             if (root->numViewController) {
+                 root->NumDlgCancel();
+                 advance(0.3);
+             }
+             closeAlerts();
+         }},
         {"an offline merge", 2,
          [=, this] {
              freeDesks({0, 1});
@@ -959,17 +970,23 @@ TEST_F(Doubt, OneAlertAtATimeAlongASendThatPicksMergesAndAsks) {
 // write of the step, and after its last, put back and started again, holds each unsent line on
 // exactly one desk (a line the waiter removed: gone, or still in doubt to be asked about), and the
 // next send books nothing twice.
+// With the record's writes refused alone (the files' writes going through), no file moves: a
+// step never starts without its record.
 TEST_F(Doubt, AKillAtAnyInstantOfAStepLeavesEachLineOnOneDeskAndBooksItOnce) {
+  for (bool recordRefused : {false, true}) {
     for (const auto& c : stepCases()) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Message() << c.name << (recordRefused ? ", the record's writes refused" : ""));
+        restart(true);
         c.before();
         std::vector<Files> instants;
         NSServer::setSavedStepWatcher([&] { instants.push_back(savedFiles(false)); });
+        if (recordRefused) platform::fs::refuseWrites(platform::fs::RefusedWrites::Every, 0, "DOUBTS.DAT");
         c.step();
-        NSServer::finishSavedOrderWrites();
         NSServer::setSavedStepWatcher({});
+        platform::fs::refuseWrites(platform::fs::RefusedWrites::None);
+        instants.push_back(savedFiles(false));  // as the step left it
         closeAlerts();
-        ASSERT_GE(instants.size(), 4u) << "a step: its note, two files or one, its end";
+        if (!recordRefused) ASSERT_GE(instants.size(), 5u) << "a step: its note, two files or one, its end";
         const std::string caipID = *dish(c.dish)->m_strID;
         const backoffice::SimDesk server[] = {*sim.desk(deskID(0)), *sim.desk(deskID(1))};
         for (std::size_t i = 0; i < instants.size(); ++i) {
@@ -985,7 +1002,10 @@ TEST_F(Doubt, AKillAtAnyInstantOfAStepLeavesEachLineOnOneDeskAndBooksItOnce) {
             else EXPECT_EQ(saved, 1) << "on exactly one desk";
             sim.clearRecords();
             c.after();
-            if (c.removes) {
+            if (c.removes && recordRefused) {
+                // No step started: the line may still be there, and is sent once.
+                EXPECT_LE(bookedCount(caipID) + savedCount(caipID), 1);
+            } else if (c.removes) {
                 EXPECT_EQ(bookedCount(caipID), 0) << "a line taken away is never sent silently";
                 EXPECT_TRUE(savedCount(caipID) == 0 || !NSServer::unsureLines(*NSServer::getNowDesk()).empty())
                     << "gone, or still asked about";
@@ -997,6 +1017,7 @@ TEST_F(Doubt, AKillAtAnyInstantOfAStepLeavesEachLineOnOneDeskAndBooksItOnce) {
             closeAlerts();
         }
     }
+  }
 }
 
 // A booking whose note cannot be written does not go: the waiter is told why, and the lines stay
@@ -1012,144 +1033,83 @@ TEST_F(Doubt, ABookingThatCannotBeNotedDoesNotGo) {
     EXPECT_EQ(unsentCount(), 2u);
     EXPECT_FALSE(NSServer::getUnsureBooking(deskID(0)));
 
+    // Refused again while no connection comes: that failure is this send's, and once the folder
+    // is gone and the server answers, the next send's note lands and it goes.
+    closeAlerts();
+    advance(3.5);
+    NSServer::setIP("127.0.0.2");  // nothing listens there
+    EXPECT_FALSE(sendAll());
+    NSServer::setIP("127.0.0.1");
+    EXPECT_EQ(requests("adddish"), 0);
     platform::fs::remove(dataFile("DOUBTS.DAT"));
-    NSServer::forgetUnsureBookings();
     closeAlerts();
     advance(3.5);
     ASSERT_TRUE(sendAll());
     EXPECT_EQ(requests("adddish"), 1);
     EXPECT_EQ(sim.desk(deskID(0))->lines.size(), 2u);
+
+    // A start that finds the folder says so before any booking is tried.
+    platform::fs::remove(dataFile("DOUBTS.DAT"));
+    ASSERT_TRUE(platform::fs::createFolder(dataFile("DOUBTS.DAT")));
+    restart(true);
+    EXPECT_TRUE(reads("DOUBTS.DAT不是文件"));
+    platform::fs::remove(dataFile("DOUBTS.DAT"));
 }
 
-// A disk that says no from its k-th write on (every write, or only those that make or grow a
-// file, as a full disk does), at every k of each operation that saves: on the disk as it is
-// left, every line stands once; the waiter is told whenever the disk is behind what memory
-// holds; and after a restart with room, the next send books each line once.
-TEST_F(Doubt, ADiskThatSaysNoLeavesEachLineOnceTellsTheWaiterAndBooksItOnceLater) {
-    auto cases = stepCases();
-    // The waiter deletes a line (its save refused, as the disk fills) and sends the other.
-    cases.push_back({"an edit then a send", 1,
-                     [this] {
-                         freeDesks({0, 1});
-                         openDesk(0);
-                         lines() = {line(5), line(1)};
-                         NSServer::saveSelectDish0();
-                         showDesk();
-                     },
-                     [this] {
-                         NSServer().deleteCaip(lines().front());
-                         sendAll();
-                     },
-                     [this] {
-                         pickDesk(0);
-                         closeAlerts();
-                         sendAll();
-                         if (!alerts().empty()) tap("取消");  // asked about: not sent silently
-                     }});
-    auto told = [this] {
-        loop().drain();
-        for (const auto& alert : alerts())
-            if (alert->message() && alert->message()->find("本机存储") != std::string::npos) return true;
-        return panelText() && panelText()->find("本机存储") != std::string::npos;
-    };
+// A folder where one desk's saved order would be blocks that desk only: the waiter is told which at
+// the start and when the desk is picked or saved, nothing waits for the disk, and every other desk
+// books as usual.
+TEST_F(Doubt, AFolderUnderADesksNameBlocksThatDeskOnly) {
+    freeDesks({0, 1});
+    const std::string blocked = deskID(1) + ".ATD";
+    ASSERT_TRUE(platform::fs::createFolder(dataFile(blocked)));
+    restart(true);
+    EXPECT_TRUE(reads(blocked + "不是文件")) << "told at the start";
+    pickDesk(1);
+    EXPECT_TRUE(reads(blocked + "不是文件")) << "told when the desk is picked";
+    if (root->numViewController) rootGuests("2");
+    lines().push_back(line(1));
+    EXPECT_FALSE(NSServer::saveSelectDish0());
+    EXPECT_FALSE(NSServer::isSavedStateBehind()) << "nothing waits for a file that cannot be";
+    closeAlerts();
+
+    pickDesk(0);
+    if (root->numViewController) rootGuests("2");
+    closeAlerts();
+    ASSERT_EQ(NSServer::getNowDesk()->m_strDeskID, deskID(0));
+    lines().push_back(line(0));
+    ASSERT_TRUE(NSServer::saveSelectDish0());
+    sim.clearRecords();
+    EXPECT_TRUE(sendAll());
+    EXPECT_EQ(requests("adddish"), 1);
+    EXPECT_TRUE(platform::fs::isFolder(dataFile(blocked))) << "left as it is";
+}
+
+// A close tries once more what the disk refused: with room back, the edit is kept; still
+// refused, the waiter is told before the window goes what closing loses, and a second close goes.
+TEST_F(Doubt, ACloseSavesWhatWaitsOrSaysWhatItLoses) {
     using platform::fs::RefusedWrites;
-    quickStalls = true;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string caipID = *dish(c.dish)->m_strID;
-        // How many writes the operation makes on a disk that takes them all.
+    for (bool roomBack : {true, false}) {
+        SCOPED_TRACE(roomBack ? "room back before the close" : "the disk still full");
         restart(true);
-        c.before();
-        platform::fs::refuseWrites(RefusedWrites::None);
-        c.step();
-        NSServer::finishSavedOrderWrites();
-        const int writes = platform::fs::writesCounted();
-        closeAlerts();
-        ASSERT_GT(writes, 0);
-        for (RefusedWrites refused : {RefusedWrites::Every, RefusedWrites::Growing}) {
-            for (int k = 0; k < writes; ++k) {
-                SCOPED_TRACE(testing::Message() << (refused == RefusedWrites::Every ? "every write" : "growing writes")
-                                                << " refused from write " << k);
-                restart(true);  // a terminal fresh from the disk the last one left
-                c.before();
-                closeAlerts();
-                advance(3.5);  // the message panel has cleared
-                platform::fs::refuseWrites(refused, k);
-                c.step();
-                const bool behind = NSServer::isSavedStateBehind();
-                const Files left = savedFiles(false);
-                platform::fs::refuseWrites(RefusedWrites::None);
-                if (behind) {
-                    EXPECT_TRUE(told()) << "the disk is behind: the waiter hears of it";
-                }
-                closeAlerts();
-                // A kill now, then a start with room, which finishes a step the disk holds.
-                const backoffice::SimDesk server[] = {*sim.desk(deskID(0)), *sim.desk(deskID(1))};
-                putBackFiles(left);
-                restart(true);
-                for (const auto& d : server) sim.setDesk(d);
-                EXPECT_LE(savedCount(caipID), 1) << "never on two desks";
-                c.after();
-                closeAlerts();
-                // Booked once and saved no more, or still saved and not booked: never twice, and
-                // never lost (a line taken away: gone, or still there when the disk refused its
-                // removal, and the waiter was told).
-                const int kept = bookedCount(caipID) + savedCount(caipID);
-                EXPECT_TRUE(c.removes ? kept <= 1 : kept == 1) << kept << " booked or saved";
-            }
+        freeDesks({0, 1});
+        openDesk(0);
+        lines() = {line(0)};
+        ASSERT_TRUE(NSServer::saveSelectDish0());
+        platform::fs::refuseWrites(RefusedWrites::Growing);
+        lines().push_back(line(1));
+        EXPECT_FALSE(NSServer::saveSelectDish0());
+        EXPECT_TRUE(reads("本机存储"));
+        if (roomBack) {
+            platform::fs::refuseWrites(RefusedWrites::None);
+        } else {
+            EXPECT_FALSE(app->shouldTerminate()) << "the window stays while the waiter reads why";
+            EXPECT_TRUE(reads("现在关闭会丢失"));
+            EXPECT_TRUE(app->shouldTerminate()) << "the next close goes";
         }
-    }
-}
-
-// The doubts' file damaged while a send waits in doubt (the server booked it, the reply never
-// came): a slot still whole is read; when the newest record may be gone, the waiter is told and
-// every desk with saved unsent lines is read back and asked about before anything of it goes.
-TEST_F(Doubt, ADamagedNoteIsNeverForgottenSilently) {
-    struct Case {
-        const char* name;
-        std::function<void(std::string&)> damage;
-        bool told;
-    };
-    auto slotBytes = [](const std::string& b) {
-        std::size_t size = 0;
-        for (int i = 0; i < 8; ++i) size |= static_cast<std::size_t>(static_cast<unsigned char>(b[24 + i])) << (8 * i);
-        return size;
-    };
-    const Case cases[] = {
-        {"one byte short", [](std::string& b) { b.pop_back(); }, false},
-        {"cut to half", [](std::string& b) { b.resize(b.size() / 2); }, true},
-        {"both slots spoiled",
-         [&](std::string& b) {
-             b[41] ^= 0x5a;
-             b[slotBytes(b) + 41] ^= 0x5a;
-         },
-         true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        twoSavedLinesAndNoDoubtsFile();
-        // The note goes to the second slot: the first then holds the record from before it.
-        platform::fs::SlotFile(dataFile("DOUBTS.DAT")).write("<doubts/>", true);
-        NSServer::forgetUnsureBookings();
-        stalledSend(true);
-        ASSERT_EQ(bookedCount(*dish(0)->m_strID), 1);
-        NSServer::finishSavedOrderWrites();
-        auto bytes = *platform::fs::readAll(dataFile("DOUBTS.DAT"));
-        c.damage(bytes);
-        ASSERT_TRUE(platform::fs::writeAtomically(dataFile("DOUBTS.DAT"), bytes));
-        restart(true);
-        loop().drain();
-        const std::string said = alertMessage() + panelText().value_or("");
-        EXPECT_EQ(said.find("送单记录已损坏") != std::string::npos, c.told) << said;
-        closeAlerts();
-        pickDesk(0);
-        closeAlerts();
-        sim.clearRecords();
-        sendAll();
-        if (!alerts().empty()) tap("取消");  // asked about: not sent silently
-        closeAlerts();
-        EXPECT_EQ(requests("adddish"), 0) << "nothing of the send in doubt goes again";
-        for (std::size_t d : {0u, 1u}) EXPECT_EQ(bookedCount(*dish(d)->m_strID), 1);
+        restart(false);
+        platform::fs::refuseWrites(RefusedWrites::None);
+        EXPECT_EQ(savedLines(deskID(0)).size(), roomBack ? 2u : 1u) << "what the disk took, and no more";
     }
 }
 

@@ -122,6 +122,27 @@ protected:
         if (!root || !root->messageViewController) return std::nullopt;
         return root->messageViewController->messageLabel()->text();
     }
+    // Every message a waiter reads now: the panel's, then each alert's as they close them one at
+    // a time, the top one first (the terminal raises what waited behind one when it closes).
+    std::vector<std::string> readMessages() {
+        loop().drain();
+        std::vector<std::string> read;
+        if (auto panel = panelText()) read.push_back(*panel);
+        for (int i = 0; i < 20; ++i) {
+            auto up = alerts();
+            if (up.empty()) break;
+            read.push_back(up.back()->message().value_or(""));
+            up.back()->dismissWithClickedButtonIndex(0, false);
+            NSServer::setIsShowAlert(false);
+            loop().drain();
+        }
+        return read;
+    }
+    bool reads(const std::string& part) {
+        for (const auto& message : readMessages())
+            if (message.find(part) != std::string::npos) return true;
+        return false;
+    }
 
     // A number pad that asks for a whole number, as a waiter meets it: no key shows a point, and
     // "2", ".", "5" typed on a keyboard into the emptied pad stop at the point with a message, so

@@ -8,7 +8,9 @@
 #include "core/NSLangueManager.h"
 #include "model/NSCaipDBClass.h"
 #include "model/NSDeskClass.h"
+#include "model/NSDishClass.h"
 #include "model/NSUserClass.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Application.h"
 #include "screens/skin/SkinFixture.h"
@@ -305,6 +307,23 @@ TEST_F(SettingsScreen, DeletingSavedOrdersDropsAnOfflineCurrentDeskOnly) {
         tap("返回");
         settle();
     }
+    // An offline order whose save the full disk refused waits in memory: the delete takes it
+    // too, and the next write, with room again, does not bring it back.
+    auto offline = std::make_shared<NSDeskClass>();
+    offline->m_DishList = {std::make_shared<NSDishClass>()};
+    NSServer::getOutDesk()->push_back(offline);
+    NSServer::setNowDesk(offline);
+    platform::fs::refuseWrites(platform::fs::RefusedWrites::Growing);
+    EXPECT_FALSE(NSServer::saveOutDesk());
+    ASSERT_TRUE(NSServer::isSavedStateBehind());
+    EXPECT_TRUE(reads("本机存储"));
+    tap("设置");
+    settle();
+    tap("删除本机保存的点单");
+    platform::fs::refuseWrites(platform::fs::RefusedWrites::None);
+    EXPECT_FALSE(NSServer::isSavedStateBehind());
+    NSServer::finishSavedOrderWrites();
+    EXPECT_FALSE(platform::fs::exists(dataFile("OUTDESK.ATD")));
 }
 
 TEST_F(SettingsScreen, WhileTheDeskPickerIsOpenAnActionOnlyClosesIt) {
