@@ -292,13 +292,11 @@ std::vector<Doubt::StepCase> Doubt::stepCases() {
          [=, this] { pickDesk(0); }, followThenSend, false,
          // The old desk picked again: a read while its file's removal waits for the disk.
          [=, this] {
-             closeAlerts();
              pickDesk(0);
              if (root->numViewController) {
                  root->NumDlgCancel();
                  advance(0.3);
              }
-             closeAlerts();
          }},
         {"an offline merge", 2,
          [=, this] {
@@ -1054,6 +1052,153 @@ TEST_F(Doubt, ABookingThatCannotBeNotedDoesNotGo) {
     restart(true);
     EXPECT_TRUE(reads("DOUBTS.DAT不是文件"));
     platform::fs::remove(dataFile("DOUBTS.DAT"));
+}
+
+// A disk that says no from its k-th write on (every write, or only those that make or grow a
+// file, as a full disk does), at every k of each operation that saves: on the disk as it is
+// left, every line stands once; the waiter is told whenever the disk is behind what memory
+// holds; and after a restart with room, the next send books each line once.
+TEST_F(Doubt, ADiskThatSaysNoLeavesEachLineOnceTellsTheWaiterAndBooksItOnceLater) {
+    auto cases = stepCases();
+    // The waiter deletes a line (its save refused, as the disk fills) and sends the other.
+    cases.push_back({"an edit then a send", 1,
+                     [this] {
+                         freeDesks({0, 1});
+                         openDesk(0);
+                         lines() = {line(5), line(1)};
+                         NSServer::saveSelectDish0();
+                         showDesk();
+                     },
+                     [this] {
+                         NSServer().deleteCaip(lines().front());
+                         sendAll();
+                     },
+                     [this] {
+                         pickDesk(0);
+                         closeAlerts();
+                         sendAll();
+                         if (!alerts().empty()) tap("取消");  // asked about: not sent silently
+                     }});
+    using platform::fs::RefusedWrites;
+    quickStalls = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string caipID = *dish(c.dish)->m_strID;
+        // How many writes the operation makes on a disk that takes them all.
+        restart(true);
+        c.before();
+        platform::fs::refuseWrites(RefusedWrites::None);
+        c.step();
+        NSServer::finishSavedOrderWrites();
+        const int writes = platform::fs::writesCounted();
+        closeAlerts();
+        ASSERT_GT(writes, 0);
+        for (RefusedWrites refused : {RefusedWrites::Every, RefusedWrites::Growing}) {
+            for (int k = 0; k < writes; ++k) {
+                SCOPED_TRACE(testing::Message() << (refused == RefusedWrites::Every ? "every write" : "growing writes")
+                                                << " refused from write " << k);
+                restart(true);  // a terminal fresh from the disk the last one left
+                c.before();
+                closeAlerts();
+                advance(3.5);  // the message panel has cleared
+                platform::fs::refuseWrites(refused, k);
+                c.step();
+                bool told = reads("本机存储");
+                if (c.again) {
+                    c.again();
+                    told = reads("本机存储") || told;
+                }
+                const bool behind = NSServer::isSavedStateBehind();
+                const Files left = savedFiles(false);
+                platform::fs::refuseWrites(RefusedWrites::None);
+                if (behind) {
+                    EXPECT_TRUE(told) << "the disk is behind: the waiter hears of it";
+                }
+                closeAlerts();
+                // A kill now, then a start with room, which finishes a step the disk holds.
+                const backoffice::SimDesk server[] = {*sim.desk(deskID(0)), *sim.desk(deskID(1))};
+                putBackFiles(left);
+                restart(true);
+                for (const auto& d : server) sim.setDesk(d);
+                EXPECT_LE(savedCount(caipID), 1) << "never on two desks";
+                c.after();
+                closeAlerts();
+                // Booked once and saved no more, or still saved and not booked: never twice, and
+                // never lost (a line taken away: gone, or still there when the disk refused its
+                // removal, and the waiter was told).
+                const int kept = bookedCount(caipID) + savedCount(caipID);
+                EXPECT_TRUE(c.removes ? kept <= 1 : kept == 1) << kept << " booked or saved";
+            }
+        }
+    }
+}
+
+// The doubts' file damaged while a send waits in doubt (the server booked it, the reply never
+// came): a slot still whole is read; when the newest record may be gone, the waiter is told and
+// every desk with saved unsent lines is read back and asked about before anything of it goes.
+// Read on a full disk, the doubt is still there at the start after.
+TEST_F(Doubt, ADamagedNoteIsNeverForgottenSilently) {
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        bool told;
+        bool fullDiskFirst = false;  // the first start after the damage finds the disk full
+    };
+    auto slotBytes = [](const std::string& b) {
+        std::size_t size = 0;
+        for (int i = 0; i < 8; ++i) size |= static_cast<std::size_t>(static_cast<unsigned char>(b[24 + i])) << (8 * i);
+        return size;
+    };
+    const Case cases[] = {
+        {"one byte short", [](std::string& b) { b.pop_back(); }, false},
+        {"cut to half", [](std::string& b) { b.resize(b.size() / 2); }, true},
+        {"both slots spoiled",
+         [&](std::string& b) {
+             b[41] ^= 0x5a;
+             b[slotBytes(b) + 41] ^= 0x5a;
+         },
+         true},
+        {"512 bytes zeroed in the middle, over the newest slot",
+         [](std::string& b) { std::fill_n(b.begin() + static_cast<long>(b.size() / 2 - 256), 512, '\0'); }, true},
+        {"the older slot spoiled in place", [](std::string& b) { b[41] ^= 0x5a; }, true},
+        {"both slots spoiled, read on a full disk",
+         [&](std::string& b) {
+             b[41] ^= 0x5a;
+             b[slotBytes(b) + 41] ^= 0x5a;
+         },
+         true, true},
+        {"cut to half, read on a full disk", [](std::string& b) { b.resize(b.size() / 2); }, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        twoSavedLinesAndNoDoubtsFile();
+        // The note goes to the second slot: the first then holds the record from before it.
+        platform::fs::SlotFile(dataFile("DOUBTS.DAT")).write("<doubts/>", true);
+        NSServer::forgetUnsureBookings();
+        stalledSend(true);
+        ASSERT_EQ(bookedCount(*dish(0)->m_strID), 1);
+        NSServer::finishSavedOrderWrites();
+        auto bytes = *platform::fs::readAll(dataFile("DOUBTS.DAT"));
+        c.damage(bytes);
+        ASSERT_TRUE(platform::fs::writeAtomically(dataFile("DOUBTS.DAT"), bytes));
+        if (c.fullDiskFirst) {
+            platform::fs::refuseWrites(platform::fs::RefusedWrites::Growing);
+            restart(true);
+            EXPECT_TRUE(reads("送单记录已损坏"));
+            platform::fs::refuseWrites(platform::fs::RefusedWrites::None);
+        }
+        restart(true);
+        EXPECT_EQ(reads("送单记录已损坏"), c.told);
+        closeAlerts();
+        pickDesk(0);
+        closeAlerts();
+        sim.clearRecords();
+        sendAll();
+        if (!alerts().empty()) tap("取消");  // asked about: not sent silently
+        closeAlerts();
+        EXPECT_EQ(requests("adddish"), 0) << "nothing of the send in doubt goes again";
+        for (std::size_t d : {0u, 1u}) EXPECT_EQ(bookedCount(*dish(d)->m_strID), 1);
+    }
 }
 
 // A folder where one desk's saved order would be blocks that desk only: the waiter is told which at
