@@ -716,7 +716,8 @@ void NSTcpPacket::endNote(Outcome outcome) {
         return;
     case Outcome::kNotNoted:
         withdrawNote();
-        rootServices().showAyncStyle(wordFormat("unsure19", kNotNoted));
+        // A storage failure, told as the saved state tells its own: whole, one at a time.
+        NSServer::tellUnsaved(wordFormat("unsure19", kNotNoted));
         return;
     case Outcome::kWritten:
     case Outcome::kRefused:

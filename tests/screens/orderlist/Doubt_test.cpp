@@ -1026,8 +1026,7 @@ TEST_F(Doubt, ABookingThatCannotBeNotedDoesNotGo) {
     sim.clearRecords();
     EXPECT_FALSE(sendAll());
     EXPECT_EQ(requests("adddish"), 0);
-    ASSERT_TRUE(panelText());
-    EXPECT_NE(panelText()->find("没有发送到服务器"), std::string::npos) << *panelText();
+    EXPECT_TRUE(reads("没有发送到服务器"));
     EXPECT_EQ(unsentCount(), 2u);
     EXPECT_FALSE(NSServer::getUnsureBooking(deskID(0)));
 
@@ -1103,7 +1102,16 @@ TEST_F(Doubt, ADiskThatSaysNoLeavesEachLineOnceTellsTheWaiterAndBooksItOnceLater
                 advance(3.5);  // the message panel has cleared
                 platform::fs::refuseWrites(refused, k);
                 c.step();
-                bool told = reads("本机存储");
+                // One message at a time, whole: a warning never waits cut short on the panel
+                // under an alert, and never stands beside a success.
+                advance(1.5);
+                EXPECT_EQ(panelText().value_or("").find("本机存储"), std::string::npos) << *panelText();
+                const auto read = readMessages();
+                auto anyReads = [&read](const char* part) {
+                    return std::any_of(read.begin(), read.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; });
+                };
+                bool told = anyReads("本机存储");
+                EXPECT_FALSE(told && anyReads("转台成功"));
                 if (c.again) {
                     c.again();
                     told = reads("本机存储") || told;
