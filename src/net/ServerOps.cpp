@@ -110,7 +110,8 @@ bool NSServer::DownloadDeskState(bool offline) {
 
 std::optional<std::string> NSServer::getNowRebate(const std::optional<std::string>& code,
                                                   float amount) {
-    std::string param2 = amount == 0 ? std::string() : platform::fmt("%g", static_cast<double>(amount));
+    // An amount to the fen, as plain as every other on the wire ("12345678", not "1.23457e+07").
+    std::string param2 = amount == 0 ? std::string() : platform::decimalText(amount, 2);
     // This request goes out whatever the filler answers.
     auto packet = customFor("rebatexiaof", code.value_or("get"), param2, *getNowDesk());
     packet->replyIsDocument = false;  // the text between <html> and </html> is read as it is

@@ -180,6 +180,7 @@ TEST_F(OpsDeskTest, CustomRequestsCarryUserDeskAndBill) {
     sim.setRebateText("合计88元");
     struct Case { std::optional<std::string> code; float amount; const char* p1; const char* p2; } cases[] = {
         {std::nullopt, 0, "get", ""}, {std::string("01"), 12.5f, "01", "12.5"},
+        {std::string("01"), 12345678, "01", "12345678"},  // plain, as every amount goes
     };
     for (const auto& c : cases) {
         sim.clearRecords();

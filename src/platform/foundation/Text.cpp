@@ -690,6 +690,7 @@ std::string fixedText(double value, int decimals) {
 }  // namespace
 
 std::string plainText(double value) {
+    if (value == 0) return "0";  // "-0" is no figure a person or a server reads
     std::string g = gText(value);
     const std::size_t e = g.find('e');
     if (e == std::string::npos) return g;
@@ -714,6 +715,14 @@ std::string plainText(double value) {
 std::string decimalText(double value, int decimals) {
     if (!std::isfinite(value)) return gText(value);
     return fixedText(value, std::clamp(decimals, 0, 17));
+}
+
+std::string amountText(double value) {
+    // The places "%g" shows, at least the fen's two: a figure "%g" writes whole stays as it was.
+    const std::string shown = plainText(value);
+    const std::size_t point = shown.find('.');
+    const int places = point == std::string::npos ? 0 : static_cast<int>(shown.size() - point - 1);
+    return decimalText(value, std::max(2, places));
 }
 
 }  // namespace platform

@@ -48,12 +48,15 @@ void appendXmlAttributeValue(std::string& out, std::string_view text);
 // A number as "%g" writes it (six significant digits), without going through printf: requests
 // and saved orders write a few numbers for every one of hundreds of lines.
 std::string gText(double value);
-// The same six significant digits in plain decimal notation ("1000000", "0.0000001"): a server
-// that reads a number takes "1e+06" as 1 or as no number.
+// The same six significant digits in plain decimal notation ("1000000", "0.0000001"; a zero is
+// "0", whatever its sign): a server that reads a number takes "1e+06" as 1 or as no number.
 std::string plainText(double value);
 // A number to at most `decimals` places, plain and without trailing zeros ("12.5", "3"): an
 // amount of money to the fen, however many digits it has before the point.
 std::string decimalText(double value, int decimals);
+// An amount as a person reads it: what "%g" shows, but in plain decimal notation and never short
+// of the fen ("1000237" where "%g" shows "1.00024e+06", "12345.67" where it shows "12345.7").
+std::string amountText(double value);
 
 // The leading number of a text, as the files are read: leading white space is skipped, then an
 // optional sign and digits (and for doubles a fraction and exponent); anything else after is

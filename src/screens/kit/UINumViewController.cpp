@@ -297,6 +297,10 @@ UINumViewController::Typed UINumViewController::typedNumber(Kind kind, std::stri
     const auto value = numberIn(text);
     if (!value) return refuse(Fault::NoNumber, l.noNumber);
     t.value = *value;
+    // A kind without decimals is a count, written in digits alone: "1e3" or "12.0" guests are a
+    // slip of the keyboard, not a count.
+    if (l.decimals == 0 && text.find_first_not_of("0123456789") != std::string_view::npos)
+        return refuse(Fault::NoNumber, l.noNumber);
     if (*value < l.least || (*value == l.least && !l.leastTaken)) return refuse(Fault::TooSmall, l.tooSmall);
     if (*value > l.most) return refuse(Fault::TooLarge, l.tooLarge);
     const Shape shape = shapeOf(text);
@@ -305,6 +309,24 @@ UINumViewController::Typed UINumViewController::typedNumber(Kind kind, std::stri
     // Six digits at most: "%g" writes the value as typed, less its superfluous zeros.
     t.text = l.digits > 0 || kind == Kind::Guests ? platform::plainText(*value) : platform::decimalText(*value, l.decimals);
     return t;
+}
+
+UINumViewController::Typed UINumViewController::steppedNumber(Kind kind, std::string_view kept, double step) {
+    // The sum is written with the decimals the shown number has, which a whole step does not add
+    // to: "99999.5" + 1 is "100000.5", a seventh digit the field refuses, not the "100000" six
+    // significant digits would make of it.
+    const double sum = platform::leadingDouble(kept) + step;
+    return typedNumber(kind, platform::decimalText(sum, shapeOf(kept).decimals));
+}
+
+std::optional<float> UINumViewController::quantityPlusOne(float quantity) {
+    // The line's quantity as its file and the requests write it.
+    const Typed stepped = steppedNumber(Kind::Quantity, platform::plainText(quantity), 1);
+    if (!stepped) {
+        showAlertOrMessage(word("tishi"), stepped.refusal, word("onok"));
+        return std::nullopt;
+    }
+    return static_cast<float>(stepped.value);
 }
 
 std::optional<int> UINumViewController::guestsIn(std::string_view text) {

@@ -92,10 +92,17 @@ public:
     // A price to the fen from 0 to 999,999; a surcharge within the same range; a quantity, a
     // method's count, a return or a weight above 0 (a weight may be 0) and below a million, to the
     // gram of a scale that weighs in kilograms (three decimals); guests a whole number from 1 to
-    // 9,999. A line keeps its quantities and surcharges as floats, which its saved file and the
-    // requests write with six significant digits: a seventh would be lost on the way, so those
-    // take six at most. A price is kept as its text and takes every digit of its range.
+    // 9,999, written in digits alone. A line keeps its quantities and surcharges as floats, which
+    // its saved file and the requests write with six significant digits: a seventh would be lost
+    // on the way, so those take six at most. A price is kept as its text and takes every digit of
+    // its range.
     static Typed typedNumber(Kind kind, std::string_view text);
+    // A "+" on a number its field shows as `kept`: the sum judged as if it had been typed, so that
+    // a step never takes a number where its field would not ("999999" + 1, "99999.5" + 1).
+    static Typed steppedNumber(Kind kind, std::string_view kept, double step);
+    // The quantity a line's "+" gives it: one more, judged as the quantity field judges what is
+    // typed; none after telling the waiter, in that field's words, why not.
+    static std::optional<float> quantityPlusOne(float quantity);
 
     static constexpr int kMaxGuests = 9999;
     static constexpr double kMaxQuantity = 999999;

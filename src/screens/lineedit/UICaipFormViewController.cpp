@@ -249,11 +249,12 @@ void UICaipFormViewController::showDish() {
     const std::string tastes = tasteText();
     const std::string tail = methods.empty() ? tastes : (tastes.empty() ? methods : methods + "," + tastes);
     if (line.m_fQuantity2 == 0)
-        tx_buttom->setText(platform::fmt("%@ %g%@ %g%@ %@", line.m_strCaipName, line.m_fQuantity, line.m_strUnits,
-                                         line.GetPrice(), currency, tail));
+        tx_buttom->setText(platform::fmt("%@ %g%@ %@%@ %@", line.m_strCaipName, line.m_fQuantity, line.m_strUnits,
+                                         platform::amountText(line.GetPrice()), currency, tail));
     else
-        tx_buttom->setText(platform::fmt("%@ %g%@ %g条/只 %g%@ %@", line.m_strCaipName, line.m_fQuantity,
-                                         line.m_strUnits, line.m_fQuantity2, line.GetPrice(), currency, tail));
+        tx_buttom->setText(platform::fmt("%@ %g%@ %g条/只 %@%@ %@", line.m_strCaipName, line.m_fQuantity,
+                                         line.m_strUnits, line.m_fQuantity2, platform::amountText(line.GetPrice()),
+                                         currency, tail));
     tb_zuofkw->reloadData();
 }
 

@@ -44,7 +44,9 @@ void UICaipFormViewController::back() { slideTo(kHeight); }
 
 void UICaipFormViewController::shulAdd() {
     if (isSubViewShow(false) || !m_dish) return;
-    m_dish->m_fQuantity += 1;
+    const auto quantity = UINumViewController::quantityPlusOne(m_dish->m_fQuantity);
+    if (!quantity) return;
+    m_dish->m_fQuantity = *quantity;
     showDish();
 }
 

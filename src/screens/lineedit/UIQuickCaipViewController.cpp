@@ -303,7 +303,12 @@ void UIQuickCaipViewController::onButtonNum(int tag) {
 }
 
 void UIQuickCaipViewController::onAdd() {
-    tf_num->setText(lineedit::numberText(platform::leadingDouble(tf_num->text()) + 1));
+    const auto stepped = UINumViewController::steppedNumber(UINumViewController::Kind::Quantity, tf_num->text(), 1);
+    if (!stepped) {
+        lineedit::report(stepped.refusal);
+        return;
+    }
+    tf_num->setText(stepped.text);
 }
 
 void UIQuickCaipViewController::onDel() {

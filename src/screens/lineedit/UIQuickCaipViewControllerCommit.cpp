@@ -43,7 +43,9 @@ UIQuickCaipViewController::Refusal UIQuickCaipViewController::checkCommit(double
     auto menuDish = db ? db->GetCaipFromID(m_dish_->caipID()) : nullptr;
     if (methodTest && !anyMarked && menuDish && !menuDish->m_strZuofID.empty() && !freeText && menuDish->m_iMustzuof != 0)
         return Refusal::MethodRequired;
-    if (type_ != kSetMealItem && isModify_) return Refusal::None;
+    // A line changed in place is not judged again on its name or on its dish selling out since,
+    // but its quantity is judged like any other: 0 would go as nothing, and below it as a return.
+    if (type_ != kSetMealItem && isModify_) return quantity > 0 ? Refusal::None : Refusal::NoQuantity;
     if (type_ == kSetMealItem && (m_dish_->m_bisSet || anyAddOn)) return Refusal::SetMeal;
     if (m_dish_->m_strCaipName.empty()) return Refusal::NoName;
     if (!(quantity > 0)) return Refusal::NoQuantity;
@@ -76,7 +78,7 @@ std::optional<UIQuickCaipViewController::Typed> UIQuickCaipViewController::typed
     using Fault = UINumViewController::Typed::Fault;
     Typed typed;
     const auto quantity = UINumViewController::typedNumber(Kind::Quantity, tf_num->text());
-    // Nothing, or 0 and below, is the commit's to judge: a line changed in place may keep it.
+    // Nothing, or 0 and below, is the commit's to judge, after its other tests.
     if (!quantity && quantity.fault != Fault::NoNumber && quantity.fault != Fault::TooSmall) {
         lineedit::report(quantity.refusal);
         return std::nullopt;

@@ -12,6 +12,7 @@
 #include "model/NSDishClass.h"
 #include "platform/ui/Animation.h"
 #include "screens/kit/ScreenRoot.h"
+#include "screens/kit/UINumViewController.h"
 #include "screens/menu/MenuKit.h"
 #include "screens/menu/NSCaipViewCell.h"
 #include "screens/menu/UISelectCaipViewController.h"
@@ -107,8 +108,13 @@ void UISelectCaipViewController::selCaip(int index, const std::shared_ptr<ui::Im
         return l->caipID() == line->caipID() && l->m_iState == NSDishClass::kUnsent && !l->m_bisExp &&
                !NSServer::isUnsureLine(*desk, *l);
     });
-    if (same != lines.end()) (*same)->m_fQuantity += 1;
-    else lines.push_back(line);
+    if (same != lines.end()) {
+        const auto quantity = UINumViewController::quantityPlusOne((*same)->m_fQuantity);
+        if (!quantity) return;
+        (*same)->m_fQuantity = *quantity;
+    } else {
+        lines.push_back(line);
+    }
     caipSearchBar_->setText("");
     flashCaip();
     NSServer::saveSelectDish0();

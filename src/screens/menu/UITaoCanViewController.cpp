@@ -7,6 +7,7 @@
 #include "core/NSStaticUnit.h"
 #include "model/NSATreeClass.h"
 #include "model/NSCaipDBClass.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/TableViewCell.h"
 #include "screens/kit/ScreenKit.h"
 #include "screens/kit/ScreenRoot.h"
@@ -175,7 +176,7 @@ void UITaoCanViewController::showCaipMoney() {
     for (const auto& item : m_ExDishs()) sum += item->GetPrice();
     lb_moneytitle_->setText(menu::word("allfensallmoney"));
     lb_shul_->setText(platform::fmt("%i", static_cast<int>(m_ExDishs().size())));
-    lb_money_->setText(platform::fmt("%g", static_cast<double>(sum)));
+    lb_money_->setText(platform::amountText(sum));
 }
 
 // ---- Table -----------------------------------------------------------------------------------

@@ -56,7 +56,10 @@ void UIDingCanViewController::buildContent(ui::View& v) {
     kit::label(v, {formLeft(), y, 160, kit::kTouch}, "称呼");
     bt_sex_ = kit::button(v, {formLeft() + 170, y, 160, kit::kTouch}, "先生", act(&UIDingCanViewController::onSelectSex));
     y += kFormStep;
-    auto f = formFields(v, y, {{"电话", false, ui::KeyboardType::PhonePad}, {"人数", false, ui::KeyboardType::NumberPad}});
+    // The guests keep whatever is typed, for the submit to refuse: a number pad drops what it has
+    // no key for, and "1e6" became 16 guests.
+    auto f = formFields(v, y, {{"电话", false, ui::KeyboardType::PhonePad},
+                               {"人数", false, ui::KeyboardType::NumbersAndPunctuation}});
     tf_tel_ = f[0];
     tf_rens_ = f[1];
     kit::label(v, {formLeft(), y, 160, kit::kTouch}, dingtype_ == kTakeAway ? "送餐时间" : "用餐时间");

@@ -45,7 +45,7 @@ std::shared_ptr<ui::TableViewCell> dishLineCell(const NSDishClass& line, int row
         ->setNumberOfLines(2);
     column(161, 45, platform::fmt(line.m_iVarQty != 0 ? "约%g%@" : "%g%@", line.m_fQuantity, line.m_strUnits),
            ui::TextAlignment::Right, color);
-    column(206, 45, platform::fmt("%g", line.GetPrice()), ui::TextAlignment::Right, color);
+    column(206, 45, platform::amountText(line.GetPrice()), ui::TextAlignment::Right, color);
     const char* state = orderlist::stateWord(line.m_iState);
     column(251, 50, state ? ScreenRoot::word(state) : std::string(), ui::TextAlignment::Right, color);
     return cell;

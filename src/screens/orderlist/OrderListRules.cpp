@@ -47,7 +47,7 @@ std::optional<std::string> menuPrice(const NSDishClass& line) {
             return fresh.m_muPriceArray[i];
     if (dish->m_strDanw == "例" && (line.m_strUnits == "中" || line.m_strUnits == "大")) {
         const float scale = line.m_strUnits == "中" ? NSServer::getFMIDSTYLE() : NSServer::getFBIGSTYLE();
-        return platform::fmt("%g", platform::leadingDouble(dish->m_strPrice) * scale);
+        return platform::amountText(platform::leadingDouble(dish->m_strPrice) * scale);
     }
     return dish->m_strPrice;
 }

@@ -164,7 +164,7 @@ void UIDishLViewController::refreshHeader() {
     if (lb_user) lb_user->setText(NSServer::isWaiterUser() ? NSServer::getNowUser()->m_strUserName : "");
     // Computing the total also recounts the dishes, so it runs even when the total is hidden.
     const float total = desk->GetAllDishPrice();
-    if (lb_money) lb_money->setText(NSServer::getIsShowTitleMoney() ? platform::fmt("%g", total) : "------");
+    if (lb_money) lb_money->setText(NSServer::getIsShowTitleMoney() ? platform::amountText(total) : "------");
     if (lb_quality) lb_quality->setText(platform::fmt("%i", desk->m_iCaipCount));
     if (bt_desk) bt_desk->setTitle(word("desk") + desk->m_strDeskName);
     if (bt_rens) bt_rens->setTitle(word("rens") + platform::fmt("%i", desk->m_iClientNum));
@@ -237,7 +237,7 @@ std::shared_ptr<ui::TableViewCell> UIDishLViewController::rowCell(int r) {
     rowLabel(content, {390, 0, 110, kRowHeight}, quantity, bold, ui::TextAlignment::Right, colour);
     if (line->m_iVarQty != 0 && line->m_iState != NSDishClass::kUnsent && line->m_iState != 0)
         buttons.weigh = rowButtonAt(content, {390, 0, 110, kRowHeight}, r, [this, r] { chengZ(r); });
-    rowLabel(content, {500, 0, 100, kRowHeight}, platform::fmt("%g", line->GetPrice()), bold,
+    rowLabel(content, {500, 0, 100, kRowHeight}, platform::amountText(line->GetPrice()), bold,
              ui::TextAlignment::Right, colour);
     if (unsent) buttons.modify = rowButtonAt(content, {600, 0, 104, kRowHeight}, r, [this, r] { modifyCaip(r); });
     auto del = rowButtonAt(content, {708, 0, 56, kRowHeight}, r, [this, r] { delDish(r); });
@@ -297,7 +297,9 @@ void UIDishLViewController::addCaipQ(int row) {
     if (isSubViewShow(false)) return;
     auto line = lineAt(row);
     if (!line || line->m_iState != NSDishClass::kUnsent || refuseEditInDoubt(line)) return;
-    line->m_fQuantity += 1;
+    const auto quantity = UINumViewController::quantityPlusOne(line->m_fQuantity);
+    if (!quantity) return;
+    line->m_fQuantity = *quantity;
     reload();
     save();
 }

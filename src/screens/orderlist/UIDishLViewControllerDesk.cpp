@@ -27,7 +27,7 @@ void UIDishLViewController::changeRens() {
 }
 
 void UIDishLViewController::changeMoney() {
-    openPad(kPadTotal, platform::fmt("%g", NSServer::getNowDesk()->GetAllDishPrice()), word("dishl18"));
+    openPad(kPadTotal, platform::amountText(NSServer::getNowDesk()->GetAllDishPrice()), word("dishl18"));
 }
 
 void UIDishLViewController::turnDesk() {

@@ -243,8 +243,17 @@ void UIDishLViewController::alertViewClickedButtonAtIndex(ui::View& alert, int b
             if (auto field = tf_zhek.lock()) field->resignFirstResponder();
             platform::Timer::schedule(platform::RunLoop::main(), 1.0, false, [](platform::Timer&) { NSServer().XPrint(); });
         } else if (tag == kPanelOpenedDesk) {
+            // The guests go as the whole number the guests pad would take, or are refused in its
+            // words before the desk is read back or anything goes; the fields keep what was
+            // typed for the next opening.
+            const std::string typed = tf_rens ? tf_rens->text() : "";
+            const auto guests = UINumViewController::guestsIn(typed);
+            if (!guests) {
+                tell(UINumViewController::guestsRefusal(typed, word("dishl46")));
+                return;
+            }
             if (!readBackIfInDoubt()) return;
-            const bool changed = NSServer().changeDesk(tf_rens ? tf_rens->text() : "", tf_fwy ? tf_fwy->text() : "",
+            const bool changed = NSServer().changeDesk(std::to_string(*guests), tf_fwy ? tf_fwy->text() : "",
                                                        tf_beiz ? tf_beiz->text() : "");
             tf_rens = tf_fwy = tf_beiz = nullptr;
             tfDeskID.clear();

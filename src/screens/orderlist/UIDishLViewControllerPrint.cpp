@@ -6,8 +6,10 @@
 #include "model/NSDeskClass.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "screens/kit/ScreenRoot.h"
+#include "screens/kit/UINumViewController.h"
 #include "screens/orderlist/UIDishLViewController.h"
 
 void UIDishLViewController::print(const std::optional<std::string>& word) {
@@ -44,7 +46,16 @@ void UIDishLViewController::chooseRebate() {
 
 void UIDishLViewController::textFieldDidEndEditing(ui::TextField& field) {
     if (&field != tf_zhek.lock().get()) return;
-    rebatemoney = static_cast<float>(platform::leadingInt(field.text()));
+    // The field types whole yuan (its keyboard has no point), which the amount's float holds
+    // exactly within a price's limits; an emptied field asks for no amount.
+    const auto typed = UINumViewController::typedNumber(UINumViewController::Kind::Price, field.text());
+    if (!typed && !field.text().empty()) {
+        // The field shows again the amount the discount text is for.
+        field.setText(platform::amountText(rebatemoney));
+        tell(typed.refusal);
+        return;
+    }
+    rebatemoney = typed ? static_cast<float>(typed.value) : 0;
     auto text = NSServer().getNowRebate(rebateid, rebatemoney);
     if (auto view = tv_zhek.lock()) view->setText(text.value_or(""));
 }

@@ -76,20 +76,24 @@ TEST(Text, NumbersAreWrittenAsPercentGWritesThem) {
     }
 }
 
-// What the servers read as a number: "%g"'s figure, or money to the fen, never with an exponent.
+// What the servers read as a number: "%g"'s figure, or money to the fen, never with an exponent;
+// and an amount as a person reads it: "%g"'s figure, plain and never short of the fen.
 TEST(Text, NumbersForTheServersArePlainDecimals) {
-    struct Case { double value; const char* plain; const char* fen; } cases[] = {
-        {1e6, "1000000", "1000000"},          {1e7, "10000000", "10000000"},
-        {1e-7, "0.0000001", "0"},             {-1.5e-5, "-0.000015", "0"},
-        {1234567, "1234570", "1234567"},      {999999.5, "1000000", "999999.5"},
-        {12.5, "12.5", "12.5"},               {0.1f + 0.2f, "0.3", "0.3"},
-        {3.4e38f, "340000000000000000000000000000000000000", nullptr},
-        {-0.0, "-0", "0"},                    {0.005, "0.005", "0.01"},
+    struct Case { double value; const char* plain; const char* fen; const char* amount; } cases[] = {
+        {1e6, "1000000", "1000000", "1000000"},          {1e7, "10000000", "10000000", "10000000"},
+        {1e-7, "0.0000001", "0", "0.0000001"},           {-1.5e-5, "-0.000015", "0", "-0.000015"},
+        {1234567, "1234570", "1234567", "1234567"},      {999999.5, "1000000", "999999.5", "999999.5"},
+        {12.5, "12.5", "12.5", "12.5"},                  {0.1f + 0.2f, "0.3", "0.3", "0.3"},
+        {3.4e38f, "340000000000000000000000000000000000000", nullptr, nullptr},
+        {-0.0, "0", "0", "0"},                           {0.005, "0.005", "0.01", "0.005"},
+        {1000237, "1000240", "1000237", "1000237"},      {12345.67f, "12345.7", "12345.67", "12345.67"},
+        {12.3f + 45.6f, "57.9", "57.9", "57.9"},         {0.125, "0.125", "0.12", "0.125"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::plainText(c.value), c.plain) << c.value;
         if (c.fen) {
             EXPECT_EQ(platform::decimalText(c.value, 2), c.fen) << c.value;
+            EXPECT_EQ(platform::amountText(c.value), c.amount) << c.value;
         }
     }
 }

@@ -176,6 +176,8 @@ TEST(TypedNumber, EachKindKeepsItsLimitsAndDecimals) {
         // Guests a whole number from 1 to 9,999.
         {Kind::Guests, "12", "12", ""},                     {Kind::Guests, "0", "", "人数必须在1到9999之间"},
         {Kind::Guests, "99999999", "", "人数必须在1到9999之间"}, {Kind::Guests, "2.5", "", "人数必须在1到9999之间"},
+        // ... written in digits alone.
+        {Kind::Guests, "1e3", "", "人数必须在1到9999之间"},    {Kind::Guests, "12.0", "", "人数必须在1到9999之间"},
     };
     for (const Case& c : cases) {
         const auto typed = UINumViewController::typedNumber(c.kind, c.typed);

@@ -75,14 +75,24 @@ TEST_F(CaipForm, TheSummaryFollowsQuantitiesAndTheStepButtonsKeepAboveZero) {
     advance(0.3);
     EXPECT_EQ(f->tx_buttom->text(), "鲈鱼 2例 3条/只 76元 ");
 
-    struct Case { float start; bool add; float result; } cases[] = {
+    // A +1 the quantity field would refuse typed is refused in its words.
+    struct Case { float start; bool add; float result; const char* refusal = nullptr; } cases[] = {
         {0.5f, false, 0.5f}, {0, false, 0}, {1, false, 0}, {2, true, 3}, {999, true, 1000},
+        {999999, true, 999999, "数量必须小于1000000"}, {99999.5f, true, 99999.5f, "数量最多6位有效数字"},
     };
     for (const Case& c : cases) {
         line->m_fQuantity = c.start;
         tapView(c.add ? *f->bt_add : *f->bt_del);
         EXPECT_EQ(line->m_fQuantity, c.result) << c.start;
+        if (c.refusal) {
+            EXPECT_EQ(alertMessage(), c.refusal);
+            dismissAlert();
+        }
+        EXPECT_TRUE(alerts().empty()) << c.start;
     }
+    line->m_fQuantity = 999999;
+    tapView(*f->bt_del);
+    EXPECT_EQ(f->tx_buttom->text(), "鲈鱼 999998例 3条/只 37999924元 ") << "the amount plain, as kept";
     tapView(*f->bt_shul);
     advance(0.3);
     padType(*f->numController, "0");

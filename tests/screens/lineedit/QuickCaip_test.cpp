@@ -285,6 +285,11 @@ TEST_F(QuickCaip, ANewLineIsRefusedBeforeItChangesAndASecondOkKeepsTheChoice) {
         tapView(*e->bt_kouw);
         choose(e->selectController, {1});
         keys(*e, c.keys);
+        if (!alerts().empty()) {
+            // A "+" past the limit is refused on the spot, in the words the OK then repeats.
+            EXPECT_EQ(alertMessage(), c.message) << c.dish << " " << c.keys;
+            dismissAlert();
+        }
         ok(*e);
         EXPECT_EQ(alertMessage(), c.message) << c.dish << " " << c.keys;
         dismissAlert();
@@ -422,10 +427,16 @@ TEST_F(QuickCaip, ARefusedModifyKeepsTheAddOnLines) {
 }
 
 TEST_F(QuickCaip, AModifiedSetMealScalesItsItemsUnlessItHadNoQuantity) {
-    struct Case { float oldQuantity; const char* keys; float newQuantity; float item1, item2; } cases[] = {
+    struct Case {
+        float oldQuantity;
+        const char* keys;
+        float newQuantity;
+        float item1, item2;
+        const char* refusal = nullptr;
+    } cases[] = {
         {2, "B4", 4, 2, 6},
         {0, "4", 4, 1, 3},  // no proportion to keep: the items stay
-        {2, "B0", 0, 0, 0},  // modify accepts a quantity of 0
+        {2, "B0", 2, 1, 3, "数量必须大于0"},  // a set meal changed in place to none is refused
     };
     for (const Case& c : cases) {
         desk->m_DishList.clear();
@@ -445,11 +456,18 @@ TEST_F(QuickCaip, AModifiedSetMealScalesItsItemsUnlessItHadNoQuantity) {
         ASSERT_TRUE(e);
         keys(*e, c.keys);
         ok(*e);
+        if (c.refusal) {
+            EXPECT_EQ(alertMessage(), c.refusal);
+            dismissAlert();
+            ASSERT_TRUE(root->quickCaipViewController) << "the editor stays open to correct it";
+            cancel(*e);
+        }
         advance(0.3);
         EXPECT_FALSE(root->quickCaipViewController);
         EXPECT_EQ(head->m_fQuantity, c.newQuantity);
         EXPECT_EQ(a->m_fQuantity, c.item1) << c.oldQuantity;
         EXPECT_EQ(b->m_fQuantity, c.item2) << c.oldQuantity;
+        if (c.refusal) continue;
         for (auto& l : {head, a, b}) {
             EXPECT_EQ(l->m_parentpos, 1);
             EXPECT_TRUE(std::isfinite(l->m_fQuantity));

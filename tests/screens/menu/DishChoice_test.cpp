@@ -45,6 +45,28 @@ TEST_F(DishChoice, AFirstTapAddsALineAndAnotherUnitIsConfirmedFirst) {
     EXPECT_EQ(lines()[0]->m_fQuantity, 2);
 }
 
+// The unit a tile adds stops where the quantity field stops: past it the waiter is told why in
+// that field's words, and the line keeps its quantity.
+TEST_F(DishChoice, AnotherUnitStopsWhereTheQuantityFieldStops) {
+    auto cats = flatMenu({1});
+    struct Case { float start; const char* refusal; float kept; } cases[] = {
+        {999999, "数量必须小于1000000", 999999}, {99999.5f, "数量最多6位有效数字", 99999.5f}, {2.5f, nullptr, 3.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        lines() = {line(cats[0]->caips[0], c.start, NSDishClass::kUnsent)};
+        openMenu();
+        select(0);
+        tap("确定");  // the tile shows an unsent quantity: asked first
+        if (c.refusal) {
+            EXPECT_EQ(alertMessage(), c.refusal);
+            tap("确定");
+        }
+        ASSERT_EQ(lines().size(), 1u);
+        EXPECT_EQ(lines()[0]->m_fQuantity, c.kept);
+    }
+}
+
 TEST_F(DishChoice, OnlyAPlainUnsentLineTakesTheUnit) {
     auto cats = flatMenu({1});
     auto dish = cats[0]->caips[0];

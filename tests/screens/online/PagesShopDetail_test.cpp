@@ -160,9 +160,9 @@ TEST_F(OrderForm, AReservationSendsTheWholeHeader) {
 
     tap("人数");
     type("4");
-    tap("电话");
-    for (int i = 0; i < 7; ++i) ui::typeText(*window, "\b");
-    form->tf_tel()->setText("1380");
+    ASSERT_TRUE(ui::tapView(*window, *form->tf_tel()).ok);
+    for (int i = 0; i < 7; ++i) window->deleteBackward();
+    EXPECT_EQ(form->tf_tel()->text(), "1380");
     tapAndWait("提交订单");
     EXPECT_EQ(alertMessage(), "人数、姓名不能为空，电话号码格式错误");
     tap("确定");
@@ -191,12 +191,15 @@ TEST_F(OrderForm, AReservationSendsTheWholeHeader) {
     EXPECT_EQ(form->bt_date()->currentTitle(), today);
 }
 
-// The guests go as the whole number they are, from 1 to 9,999, or are refused with that range;
-// the console names the page asked, never the guest's name or phone nor what the order holds.
+// The guests go as the whole number they are, from 1 to 9,999, or are refused with that range,
+// whatever the keyboard typed; the console names the page asked, never the guest's name or phone
+// nor what the order holds.
 TEST_F(OrderForm, GuestsGoWithinTheirRangeAndTheConsoleKeepsTheCustomerOut) {
     auto form = reserve("101");
-    for (const char* typed : {"0", "10000", "99999999", "2.5", "abc"}) {
-        form->tf_rens()->setText(typed);
+    for (const char* typed : {"0", "10000", "99999999", "2.5", "abc", "1e6", "1e3", "."}) {
+        form->tf_rens()->setText("");
+        tap("人数");
+        type(typed);
         tapAndWait("提交订单");
         EXPECT_EQ(alertMessage(), "人数必须在1到9999之间") << typed;
         tap("确定");

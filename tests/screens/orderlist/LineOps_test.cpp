@@ -208,9 +208,13 @@ TEST_F(LineOps, ALineFromAnotherBillIsPastedAtItsMenuPriceOrItsTypedPriceWithout
     }));
     half->m_strUnits = half->m_muNameArray.at(1);
     half->m_strPrice = half->m_muPriceArray.at(1);
-    auto large = line(firstWhere([](const Dish& d) { return d->m_strDanw == "例"; }));
+    // Dear enough that its large portion's price has seven digits.
+    const std::size_t portioned = firstWhere([](const Dish& d) { return d->m_strDanw == "例"; });
+    menuDishes[portioned]->m_strPrice = "999999";
+    auto large = line(portioned);
     large->m_strUnits = "大";
-    large->m_strPrice = platform::fmt("%g", platform::leadingDouble(large->m_strPrice) * NSServer::getFBIGSTYLE());
+    ASSERT_EQ(NSServer::getFBIGSTYLE(), 3.0f);
+    large->m_strPrice = "2999997";
     // A dish the menu prices at ordering (a market price): a line at the price the waiter typed
     // keeps it, since the menu does not know it; one given free has no typed price left and
     // takes the menu's like the others.
@@ -270,7 +274,7 @@ TEST_F(LineOps, ALineFromAnotherBillIsPastedAtItsMenuPriceOrItsTypedPriceWithout
         total += pasted->GetPrice();
     }
     EXPECT_GT(total, 0);
-    EXPECT_EQ(list->lb_money->text(), platform::fmt("%g", total));
+    EXPECT_EQ(list->lb_money->text(), platform::amountText(total));
     EXPECT_EQ(desk->m_DishList[0]->m_strPrice, "0") << "the bill copied from keeps its gift";
 }
 

@@ -118,10 +118,10 @@ protected:
         return reread->m_DishList;
     }
 
-    // Whether a row shows that amount ("%g") in a column of its own.
+    // Whether a row shows that amount, as the list writes amounts, in a column of its own.
     ::testing::AssertionResult rowShowsAmount(int row, float amount) {
         const std::string text = rowText(row);
-        if (text.find("|" + platform::fmt("%g", amount) + "|") != std::string::npos)
+        if (text.find("|" + platform::amountText(amount) + "|") != std::string::npos)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "row " << row << " shows " << text << ", not " << amount;
     }

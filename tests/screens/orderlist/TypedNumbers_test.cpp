@@ -69,6 +69,9 @@ TEST_F(TypedNumbers, TheLineEditorsNumbersReachBothServersAsTheLineKeepsThem) {
         bool method = false;    // a cooking method of 0.5 is chosen too
     } cases[] = {
         {Quantity, "1000000", "数量必须小于1000000"},
+        // The line is on the desk already: emptied to "0" it would go as nothing.
+        {Quantity, "0", "数量必须大于0"},
+        {Quantity, "0.", "数量必须大于0"},
         {Quantity, "0.0000001", "数量最多保留3位小数"},
         {Quantity, "1234.567", "数量最多6位有效数字"},
         {Quantity, "1234.5", "", "1234.5", "88", ""},
@@ -159,6 +162,136 @@ TEST_F(TypedNumbers, TheLineEditorsNumbersReachBothServersAsTheLineKeepsThem) {
         EXPECT_EQ(cart[i]["PPrice"], taken[i]->price);
         EXPECT_EQ(cart[i]["addprice"], *taken[i]->surcharge ? taken[i]->surcharge : "0");
     }
+}
+
+// A "+" takes a line no further than its quantity field takes a typed number: past it the waiter
+// is told why in that field's words, and the line keeps, shows and sends the quantity it had.
+TEST_F(TypedNumbers, APlusStopsWhereTheQuantityFieldStops) {
+    openDesk();
+    struct Case {
+        bool editor;  // the line editor's "+1", else the row's "+"
+        float start;
+        const char* refusal;  // "" when taken
+        const char* kept;
+    } cases[] = {
+        {false, 999999, "数量必须小于1000000", "999999"}, {false, 99999.5f, "数量最多6位有效数字", "99999.5"},
+        {false, 2.5f, "", "3.5"},
+        {true, 999999, "数量必须小于1000000", "999999"},  {true, 99999.5f, "数量最多6位有效数字", "99999.5"},
+        {true, 2.5f, "", "3.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.editor ? "editor " : "row ") << c.start);
+        lines().push_back(line(0, c.start));
+        const int row = static_cast<int>(lines().size()) - 1;
+        showDesk();
+        std::shared_ptr<UIQuickCaipViewController> editor;
+        if (c.editor) {
+            tapRow(row, Row::Modify);
+            advance(0.3);
+            editor = root->quickCaipViewController.get();
+            ASSERT_TRUE(editor);
+            press(*editor->bt_add);
+        } else {
+            list->addCaipQ(row);  // the rows the list builds carry no "+"; only this call reaches it
+        }
+        if (*c.refusal) {
+            EXPECT_EQ(alertMessage(), c.refusal);
+            answerAlert();
+        }
+        if (editor) {
+            EXPECT_EQ(editor->tf_num->text(), c.kept);
+            press(*editor->bt_ok);
+            advance(0.5);
+        }
+        showDesk();
+        EXPECT_EQ(platform::plainText(lines()[row]->m_fQuantity), c.kept);
+        EXPECT_NE(rowText(row).find("|" + std::string(c.kept) + lines()[row]->m_strUnits + "|"), std::string::npos)
+            << rowText(row);
+    }
+    ASSERT_TRUE(sendAll());
+    const auto rows = addedRows();
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(attribute(rows[i], "qty"), cases[i].kept) << i;
+}
+
+// The opened-desk panel's guests and the print panel's discount amount go as the plain figure
+// typed, within their fields' limits; out of them they are refused in their fields' words and
+// nothing goes.
+TEST_F(TypedNumbers, TheOpenedDesksGuestsAndTheDiscountAmountGoWithinTheirLimits) {
+    openDesk(0, 4);
+    showDesk();
+    struct Case { const char* typed; const char* refusal; const char* sent; } guests[] = {
+        {"0", "人数不能为0", nullptr},
+        {"", "人数不能为0", nullptr},
+        {"99999999", "人数必须在1到9999之间", nullptr},
+        {"0012", "", "12"},
+    };
+    for (const Case& c : guests) {
+        SCOPED_TRACE(c.typed);
+        menu("修改开台");
+        ASSERT_TRUE(list->tf_rens) << dump();
+        list->tf_rens->setText(c.typed);
+        tap("确定");
+        if (*c.refusal) {
+            EXPECT_EQ(alertMessage(), c.refusal);
+            answerAlert();
+            EXPECT_TRUE(sim.requestsFor("setdeskpeoples").empty());
+        }
+    }
+    auto changed = sim.requestsFor("setdeskpeoples");
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].field("param2"), "12");
+
+    // The amount field types digits alone: the point of "999999.99" never reaches it.
+    sim.setRebateText("九折");
+    menu("打印账单");
+    auto field = list->tf_zhek.lock();
+    ASSERT_TRUE(field);
+    const Case amounts[] = {
+        {"12345678", "单价必须是0到999999之间的数字", nullptr},
+        {"999999.99", "单价必须是0到999999之间的数字", nullptr},
+        {"999999", "", "999999"},
+    };
+    for (const Case& c : amounts) {
+        SCOPED_TRACE(c.typed);
+        sim.clearRecords();
+        field->setText("");
+        fill(*field, c.typed);
+        if (*c.refusal) {
+            EXPECT_EQ(panelText().value_or(alertMessage()), c.refusal);
+            EXPECT_EQ(field->text(), "0") << "the amount the discount text is for";
+            EXPECT_TRUE(sim.requestsFor("rebatexiaof").empty());
+            advance(3.5);  // the message has cleared
+        } else {
+            auto asked = sim.requestsFor("rebatexiaof");
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].field("param2"), c.sent);
+        }
+    }
+    tap("取消");
+    advance(0.3);
+}
+
+// The list's total, its rows and the total's pad show the amounts the desk keeps, in plain
+// figures, where "%g" would write "1e+06" or "2.00024e+06".
+TEST_F(TypedNumbers, TheListShowsItsAmountsAsPlainFigures) {
+    openDesk();
+    const std::pair<const char*, float> priced[] = {{"999999", 1}, {"238", 1}, {"500000", 2}};
+    for (const auto& [price, quantity] : priced) {
+        auto l = pricedLine();
+        l->m_strPrice = price;
+        l->m_fQuantity = quantity;
+        lines().push_back(l);
+    }
+    ASSERT_TRUE(sendAll());
+    showDesk();
+    EXPECT_EQ(list->lb_money->text(), "2000237");
+    const char* amounts[] = {"999999", "238", "1000000"};
+    for (int row = 0; row < 3; ++row)
+        EXPECT_NE(rowText(row).find(std::string("|") + amounts[row] + "|"), std::string::npos) << rowText(row);
+    press(*list->bt_money);
+    ASSERT_TRUE(list->numViewController);
+    EXPECT_EQ(list->numViewController->m_strNum, "2000237") << "the total's pad starts from it";
 }
 
 // A weight and a return go as typed within their limits, or are refused in their own words.
