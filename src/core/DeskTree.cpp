@@ -105,7 +105,7 @@ void NSServer::loadDesks(const std::optional<std::string>& reply, bool offline) 
                     platform::fmt("%i人 %i菜", desk->m_iClientNum, static_cast<int>(desk->m_DishList.size())),
                     "离线新建");
                 tree->m_uint[node] = static_cast<int>(i);
-                tree->m_str2[node] = platform::fmt("%g元", static_cast<double>(desk->GetAllDishPrice()));
+                tree->m_str2[node] = platform::amountText(desk->GetAllDishPrice()) + "元";
             }
         }
     }

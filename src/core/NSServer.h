@@ -406,7 +406,7 @@ public:
     bool readipad();
     bool DownloadDeskState(bool offline);
     // The discount text between <html> and </html>; none when the exchange fails.
-    std::optional<std::string> getNowRebate(const std::optional<std::string>& code, float amount);
+    std::optional<std::string> getNowRebate(const std::optional<std::string>& code, double amount);
     bool getRebate();
     // An order and a return are noted in doubt before they go and stay noted after their reply:
     // the caller saves the desk without the accepted lines, then withdrawUnsureBooking.

@@ -109,7 +109,7 @@ bool NSServer::DownloadDeskState(bool offline) {
 }
 
 std::optional<std::string> NSServer::getNowRebate(const std::optional<std::string>& code,
-                                                  float amount) {
+                                                  double amount) {
     // An amount to the fen, as plain as every other on the wire ("12345678", not "1.23457e+07").
     std::string param2 = amount == 0 ? std::string() : platform::decimalText(amount, 2);
     // This request goes out whatever the filler answers.

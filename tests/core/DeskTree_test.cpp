@@ -47,14 +47,16 @@ protected:
 };
 
 TEST_F(DeskTreeTest, WithoutTableFilesTheDefaultRoomAndDesk) {
-    NSServer::setOutDesk(std::make_shared<NSDeskList>(NSDeskList{offlineDesk(2, {20, 12.5f, 13})}));
+    // A bill of a million shows whole, not as "1.00024e+06".
+    NSServer::setOutDesk(std::make_shared<NSDeskList>(NSDeskList{offlineDesk(2, {20, 12.5f, 13}), offlineDesk(3, {1000237})}));
     NSServer::loadDesks(std::nullopt, true);  // no reply: no offline section either
     EXPECT_EQ(nodes(), (std::vector<std::string>{"0||一楼宴会区|||0|0|", "1|00010024|Y1|10||0|0|"}));
 
     NSServer::loadDesks("<morvane><data><desk f1=\"00010024\" f2=\"6\"/></data></morvane>", true);
     EXPECT_EQ(nodes(), (std::vector<std::string>{
                            "0||一楼宴会区|||0|0|", "1|00010024|Y1|10||0|0|",  // the reply is not applied
-                           "0||离线点菜|新建||0|0|新建", "0||2人 3菜|离线新建||0|0|45.5元"}));
+                           "0||离线点菜|新建||0|0|新建", "0||2人 3菜|离线新建||0|0|45.5元",
+                           "0||3人 1菜|离线新建||1|0|1000237元"}));
 }
 
 TEST_F(DeskTreeTest, RoomsDesksStatesAndBills) {

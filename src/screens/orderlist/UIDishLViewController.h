@@ -249,7 +249,7 @@ public:
     std::shared_ptr<NSDeskClass> bufferoutDesk;                    // offline desk of a send; join target
     std::shared_ptr<NSDishClass> buffertuiCai;                     // the line of a return or weigh
     std::optional<std::string> rebateid;                           // chosen discount template
-    float rebatemoney = 0;                                         // typed discount amount
+    double rebatemoney = 0;  // typed discount amount (a float would lose the fen above 167,772)
     std::shared_ptr<std::vector<std::string>> m_allKouws;          // tastes every line had
     std::shared_ptr<ui::TextField> tf_fwy, tf_rens, tf_beiz;       // opened-desk panel fields
     std::string tfDeskID;  // the desk whose values the opened-desk fields hold

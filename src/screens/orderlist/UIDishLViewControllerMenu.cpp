@@ -354,7 +354,8 @@ void UIDishLViewController::willPresentAlertView(ui::View& panel) {
         panel.addSubview(tf_fwy);
     } else if (panel.tag() == kPanelPrint) {
         panelLabel(panel, 50, word("dishl50"));
-        auto field = panelField(this, 50, ui::KeyboardType::NumberPad, "0");
+        // An amount to the fen: the point stays what it is, never dropped into a larger figure.
+        auto field = panelField(this, 50, ui::KeyboardType::DecimalPad, "0");
         auto text = std::make_shared<ui::TextView>(ui::Rect{12, 85, 258, 135});
         text->setBackgroundColor(ui::Color::clearColor());
         text->setTextColor(kPanelText);

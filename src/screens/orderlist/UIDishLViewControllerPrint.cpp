@@ -46,8 +46,7 @@ void UIDishLViewController::chooseRebate() {
 
 void UIDishLViewController::textFieldDidEndEditing(ui::TextField& field) {
     if (&field != tf_zhek.lock().get()) return;
-    // The field types whole yuan (its keyboard has no point), which the amount's float holds
-    // exactly within a price's limits; an emptied field asks for no amount.
+    // An amount within a price's limits, to the fen; an emptied field asks for no amount.
     const auto typed = UINumViewController::typedNumber(UINumViewController::Kind::Price, field.text());
     if (!typed && !field.text().empty()) {
         // The field shows again the amount the discount text is for.
@@ -55,7 +54,7 @@ void UIDishLViewController::textFieldDidEndEditing(ui::TextField& field) {
         tell(typed.refusal);
         return;
     }
-    rebatemoney = typed ? static_cast<float>(typed.value) : 0;
+    rebatemoney = typed ? typed.value : 0;
     auto text = NSServer().getNowRebate(rebateid, rebatemoney);
     if (auto view = tv_zhek.lock()) view->setText(text.value_or(""));
 }

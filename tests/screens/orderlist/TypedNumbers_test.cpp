@@ -242,14 +242,17 @@ TEST_F(TypedNumbers, TheOpenedDesksGuestsAndTheDiscountAmountGoWithinTheirLimits
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0].field("param2"), "12");
 
-    // The amount field types digits alone: the point of "999999.99" never reaches it.
+    // The amount goes to the fen, as typed; beyond a price's limits or its fen it is refused.
     sim.setRebateText("九折");
     menu("打印账单");
     auto field = list->tf_zhek.lock();
     ASSERT_TRUE(field);
     const Case amounts[] = {
         {"12345678", "单价必须是0到999999之间的数字", nullptr},
+        {"1.234", "单价最多保留2位小数", nullptr},
         {"999999.99", "单价必须是0到999999之间的数字", nullptr},
+        {"999998.99", "", "999998.99"},
+        {"12.5", "", "12.5"},
         {"999999", "", "999999"},
     };
     for (const Case& c : amounts) {
