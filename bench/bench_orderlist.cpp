@@ -3,7 +3,9 @@
 //   view tree, against cairo and pango drawing the same rows directly (the whole frame's time, with
 //   the header and toolbar, is reported beside them);
 // - sending 300 new lines (numbering, "adddish", the refresh "updatemenu", saving the desk)
-//   against a bare socket exchange of the same request and reply bytes.
+//   against a bare socket exchange of the same request and reply bytes;
+// - a transfer's swap of two saved orders as one durable step against writing the two files
+//   durably.
 
 #include <chrono>
 #include <cstdlib>
@@ -240,8 +242,49 @@ void BM_SendOrder(benchmark::State& state) {
     state.counters["ratio_to_bare"] = bare > 0 ? send / bare : 0;
 }
 
+// ---- A step of two saved orders ---------------------------------------------------------------------
+
+// A transfer's swap of two desks' saved orders (20 unsent lines each) as one step that the main
+// thread waits for (staged texts, the record naming the step, the renames, the record without it,
+// all durable), against writing the same two texts durably one after the other.
+void BM_TransferStep(benchmark::State& state) {
+    bench::World& w = world();
+    if (!w.durable) {
+        state.SkipWithError("the device home is on a file system in memory: the flushes would cost nothing");
+        return;
+    }
+    auto lines = newLines();
+    auto a = std::make_shared<NSDeskClass>();
+    auto b = std::make_shared<NSDeskClass>();
+    a->m_strDeskID = "STEPA";
+    b->m_strDeskID = "STEPB";
+    a->m_DishList.assign(lines.begin(), lines.begin() + 20);
+    b->m_DishList.assign(lines.begin() + 20, lines.begin() + 40);
+    double step = 0, bare = 0;
+    for (auto _ : state) {
+        std::swap(a->m_DishList, b->m_DishList);
+        const auto first = NSServer::deskFile(*a);
+        const auto second = NSServer::deskFile(*b);
+        auto start = std::chrono::steady_clock::now();
+        if (NSServer::saveAsOneStep({first, second}) != NSServer::Saved::kYes) std::abort();
+        const double t = seconds(std::chrono::steady_clock::now() - start);
+        state.SetIterationTime(t);
+        step += t;
+
+        start = std::chrono::steady_clock::now();
+        if (!platform::fs::writeAtomically(platform::fs::join(NSServer::getDataPath(), "BAREA.ATD"), *first.text) ||
+            !platform::fs::writeAtomically(platform::fs::join(NSServer::getDataPath(), "BAREB.ATD"), *second.text))
+            std::abort();
+        bare += seconds(std::chrono::steady_clock::now() - start);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = 1000.0 * bare / n;
+    state.counters["ratio_to_bare"] = bare > 0 ? step / bare : 0;
+}
+
 BENCHMARK(BM_DrawOrderList)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SendOrder)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TransferStep)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
