@@ -210,7 +210,6 @@ bool retryPending(Store& s) {
     return !s.journal.behind();
 }
 
-
 // The unsent line of the desk that a carried line stands for: the same number and dish.
 bool stands(const NSServer::UnsureLine& carried, const NSDishClass& line) {
     return line.isUnsent() && !carried.uid.empty() && line.m_struid == carried.uid && line.caipID() == carried.caipID;
