@@ -226,6 +226,8 @@ const Limits& limitsOf(UINumViewController::Kind kind) {
     static const Limits any{-kNoLimit, true, kNoLimit, 17, 0,
                             {"numpad5", "请输入数字"}, {}, {}, {}, {}};
     static const Limits priceLimits{0, true, p, 2, 0, price, price, price, {"numpad13", "单价最多保留2位小数"}, {}};
+    constexpr Word discount{"numpad15", "减免金额必须是0到999999之间的数字"};
+    static const Limits discountLimits{0, true, p, 2, 0, discount, discount, discount, {"numpad16", "减免金额最多保留2位小数"}, {}};
     static const Limits surchargeLimits{0, true, p, 2, 6, surcharge, {"caipf4", "加价金额不能小于0"},
                                         kSurchargeTooLarge, kSurchargeDecimals, kSurchargeDigits};
     static const Limits signedSurcharge{-p, true, p, 2, 6, surcharge, {"numpad14", "加价金额不能小于-999999"},
@@ -242,6 +244,7 @@ const Limits& limitsOf(UINumViewController::Kind kind) {
     static const Limits guests{1, true, UINumViewController::kMaxGuests, 0, 0, kGuests, kGuests, kGuests, kGuests, {}};
     switch (kind) {
     case Kind::Price: return priceLimits;
+    case Kind::Discount: return discountLimits;
     case Kind::Surcharge: return surchargeLimits;
     case Kind::SignedSurcharge: return signedSurcharge;
     case Kind::Quantity: return quantityLimits;

@@ -70,6 +70,7 @@ public:
     enum class Kind {
         Any,              // no limits of its own (a desk's total)
         Price,            // a unit price: kept and sent as its text
+        Discount,         // an amount taken off a bill, to the fen
         Surcharge,        // a line's manual surcharge
         SignedSurcharge,  // the same where it may be a deduction (a custom dish)
         Quantity,         // a line's quantity (the editors, a set meal's item)

@@ -27,6 +27,9 @@ NSCaipViewCell::NSCaipViewCell() {
     textL->setFont(ui::Font::withName("Helvetica", 17));
     shul_l = tileLabel(ui::Color::whiteColor(), ui::Font::withName("Helvetica-Bold", 13), ui::TextAlignment::Center);
     shul_l->setFrame({10, 10, 28, 18});
+    // A quantity of six figures ("99999.5") shows whole in the badge and the list's column.
+    shul_l->setAdjustsFontSizeToFitWidth(true);
+    shul_l->setMinimumFontSize(6);
     ShowCaipB = std::make_shared<ui::Button>();
     SelCaipB = std::make_shared<ui::Button>();
     cancelCaipB = std::make_shared<ui::Button>();

@@ -28,6 +28,7 @@
 
 class NSCaipClass;
 class NSCplbTreeClass;
+class NSDishClass;
 class NSCaipViewCell;
 class ScreenRoot;
 class UICplbViewController;
@@ -96,6 +97,8 @@ public:
     void selCaip(int index, const std::shared_ptr<ui::ImageView>& picture);
     // In set-meal add mode the dish becomes an item of the open set meal (or is refused): YES.
     bool addToBom(const std::shared_ptr<NSCaipClass>& dish);
+    // The current desk's line that another unit of the dish joins (none: a new line).
+    std::shared_ptr<NSDishClass> lineTakingAnotherUnit(const NSCaipClass& dish) const;
     // The minus button: removes one unit.
     void cancelCaip(int tag);
     void cancelCaip(int index, const std::shared_ptr<ui::ImageView>& picture);

@@ -47,6 +47,8 @@ void UISelectCaipViewController::selCaip(int tag) {
         selCaip(tag, tile->cappicIV);
         return;
     }
+    // A unit more that the quantity field would refuse is refused now, not after the question.
+    if (auto same = lineTakingAnotherUnit(*dish); same && !UINumViewController::quantityPlusOne(same->m_fQuantity)) return;
     auto alert = std::make_shared<ui::AlertView>(menu::word("tishi"), menu::word("caipv1"), this, menu::word("cancel"),
                                                  std::vector<std::string>{menu::word("onok")});
     alert->setTag(kReAddTag);
@@ -101,23 +103,27 @@ void UISelectCaipViewController::selCaip(int index, const std::shared_ptr<ui::Im
         if (rootController_) rootController_->showQuickCaip(dish, line, false);
         return;
     }
-    // Only a plain unsent line takes the unit: an item of a set meal or of a dish's add-ons
-    // belongs to its group and is never merged into.
-    // Nor is a line that may already be on the server: it stays as it went.
-    auto same = std::find_if(lines.begin(), lines.end(), [&](const std::shared_ptr<NSDishClass>& l) {
-        return l->caipID() == line->caipID() && l->m_iState == NSDishClass::kUnsent && !l->m_bisExp &&
-               !NSServer::isUnsureLine(*desk, *l);
-    });
-    if (same != lines.end()) {
-        const auto quantity = UINumViewController::quantityPlusOne((*same)->m_fQuantity);
+    if (auto same = lineTakingAnotherUnit(*dish)) {
+        const auto quantity = UINumViewController::quantityPlusOne(same->m_fQuantity);
         if (!quantity) return;
-        (*same)->m_fQuantity = *quantity;
+        same->m_fQuantity = *quantity;
     } else {
         lines.push_back(line);
     }
     caipSearchBar_->setText("");
     flashCaip();
     NSServer::saveSelectDish0();
+}
+
+std::shared_ptr<NSDishClass> UISelectCaipViewController::lineTakingAnotherUnit(const NSCaipClass& dish) const {
+    // Only a plain unsent line takes the unit: an item of a set meal or of a dish's add-ons
+    // belongs to its group and is never merged into.
+    // Nor is a line that may already be on the server: it stays as it went.
+    auto desk = NSServer::getNowDesk();
+    for (const auto& l : desk->m_DishList)
+        if (l->caipID() == dish.strID() && l->m_iState == NSDishClass::kUnsent && !l->m_bisExp && !NSServer::isUnsureLine(*desk, *l))
+            return l;
+    return nullptr;
 }
 
 bool UISelectCaipViewController::addToBom(const std::shared_ptr<NSCaipClass>& dish) {

@@ -232,6 +232,9 @@ public:
     // ---- Bill printing -----------------------------------------------------------------------------
     void print(const std::optional<std::string>& word);
     void chooseRebate();
+    // The discount panel's amount field gives up the keyboard, its amount judged; false when it
+    // was refused (the waiter told): nothing that follows the panel's button goes.
+    bool endRebateAmount();
     void textFieldDidEndEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
 
@@ -250,6 +253,7 @@ public:
     std::shared_ptr<NSDishClass> buffertuiCai;                     // the line of a return or weigh
     std::optional<std::string> rebateid;                           // chosen discount template
     double rebatemoney = 0;  // typed discount amount (a float would lose the fen above 167,772)
+    bool rebateRefused = false;  // the amount field's last typed amount was refused
     std::shared_ptr<std::vector<std::string>> m_allKouws;          // tastes every line had
     std::shared_ptr<ui::TextField> tf_fwy, tf_rens, tf_beiz;       // opened-desk panel fields
     std::string tfDeskID;  // the desk whose values the opened-desk fields hold

@@ -239,8 +239,9 @@ void UIDishLViewController::alertViewClickedButtonAtIndex(ui::View& alert, int b
         return;
     }
     if (buttonIndex == 2) {
-        if (tag == kPanelPrint) {
-            if (auto field = tf_zhek.lock()) field->resignFirstResponder();
+        // An amount refused as the field gives up the keyboard prints nothing: the waiter reads
+        // why, and prints again.
+        if (tag == kPanelPrint && endRebateAmount()) {
             platform::Timer::schedule(platform::RunLoop::main(), 1.0, false, [](platform::Timer&) { NSServer().XPrint(); });
         } else if (tag == kPanelOpenedDesk) {
             // The guests go as the whole number the guests pad would take, or are refused in its
@@ -264,8 +265,7 @@ void UIDishLViewController::alertViewClickedButtonAtIndex(ui::View& alert, int b
         return;
     }
     if (buttonIndex == 3) {
-        if (tag == kPanelPrint) {
-            if (auto field = tf_zhek.lock()) field->resignFirstResponder();
+        if (tag == kPanelPrint && endRebateAmount()) {
             platform::Timer::schedule(platform::RunLoop::main(), 1.0, false, [](platform::Timer&) { NSServer().XPrint2(); });
         }
         return;
@@ -288,8 +288,7 @@ void UIDishLViewController::alertViewClickedButtonAtIndex(ui::View& alert, int b
     case kAskDeleteChosen: delDishs(std::string(kNoAlert)); break;
     case kAskSend: onSendCaip(std::string(kNoLogin), sendIndex_); break;
     case kPanelPrint:
-        if (auto field = tf_zhek.lock()) field->resignFirstResponder();
-        chooseRebate();
+        if (endRebateAmount()) chooseRebate();
         break;
     case kAskWeigh: {
         if (!buffertuiCai || !readBackIfInDoubt()) break;

@@ -47,8 +47,9 @@ void UIDishLViewController::chooseRebate() {
 void UIDishLViewController::textFieldDidEndEditing(ui::TextField& field) {
     if (&field != tf_zhek.lock().get()) return;
     // An amount within a price's limits, to the fen; an emptied field asks for no amount.
-    const auto typed = UINumViewController::typedNumber(UINumViewController::Kind::Price, field.text());
-    if (!typed && !field.text().empty()) {
+    const auto typed = UINumViewController::typedNumber(UINumViewController::Kind::Discount, field.text());
+    rebateRefused = !typed && !field.text().empty();
+    if (rebateRefused) {
         // The field shows again the amount the discount text is for.
         field.setText(platform::amountText(rebatemoney));
         tell(typed.refusal);
@@ -57,6 +58,12 @@ void UIDishLViewController::textFieldDidEndEditing(ui::TextField& field) {
     rebatemoney = typed ? typed.value : 0;
     auto text = NSServer().getNowRebate(rebateid, rebatemoney);
     if (auto view = tv_zhek.lock()) view->setText(text.value_or(""));
+}
+
+bool UIDishLViewController::endRebateAmount() {
+    rebateRefused = false;
+    if (auto field = tf_zhek.lock()) field->resignFirstResponder();
+    return !rebateRefused;
 }
 
 bool UIDishLViewController::textFieldShouldReturn(ui::TextField& field) {

@@ -57,11 +57,13 @@ TEST_F(DishChoice, AnotherUnitStopsWhereTheQuantityFieldStops) {
         lines() = {line(cats[0]->caips[0], c.start, NSDishClass::kUnsent)};
         openMenu();
         select(0);
-        tap("确定");  // the tile shows an unsent quantity: asked first
+        // A unit the field would refuse is refused at once; another is asked about first.
         if (c.refusal) {
             EXPECT_EQ(alertMessage(), c.refusal);
-            tap("确定");
+        } else {
+            EXPECT_EQ(alertMessage(), "本桌已点过该菜品，是否再点一份？");
         }
+        tap("确定");
         ASSERT_EQ(lines().size(), 1u);
         EXPECT_EQ(lines()[0]->m_fQuantity, c.kept);
     }

@@ -105,6 +105,16 @@ TEST_F(Tiles, TheTextListShowsTheQuantityColumn) {
     EXPECT_EQ(m.flyingPictures(), 0u) << "nothing flies in the text list";
     select(0);
     EXPECT_FALSE(alerts().empty()) << "a shown quantity asks first";
+    answerAlert("取消");
+
+    // The largest quantity a line keeps shows whole in the column, in a smaller font if need be.
+    ASSERT_EQ(lines().size(), 1u);
+    lines()[0]->m_fQuantity = 99999.5f;
+    tap("列表");
+    advance(1);
+    const auto& shown = *tile(0)->shul_l;
+    EXPECT_EQ(shown.text(), "99999.5");
+    EXPECT_LE(ui::measureText(shown.text(), shown.shownFont()).width, shown.frame().width());
 }
 
 TEST_F(Tiles, TheLandscapeLayoutsPutThreeTilesARowAndNumberTheTextList) {

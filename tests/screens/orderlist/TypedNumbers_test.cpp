@@ -248,9 +248,9 @@ TEST_F(TypedNumbers, TheOpenedDesksGuestsAndTheDiscountAmountGoWithinTheirLimits
     auto field = list->tf_zhek.lock();
     ASSERT_TRUE(field);
     const Case amounts[] = {
-        {"12345678", "单价必须是0到999999之间的数字", nullptr},
-        {"1.234", "单价最多保留2位小数", nullptr},
-        {"999999.99", "单价必须是0到999999之间的数字", nullptr},
+        {"12345678", "减免金额必须是0到999999之间的数字", nullptr},
+        {"1.234", "减免金额最多保留2位小数", nullptr},
+        {"999999.99", "减免金额必须是0到999999之间的数字", nullptr},
         {"999998.99", "", "999998.99"},
         {"12.5", "", "12.5"},
         {"999999", "", "999999"},
@@ -271,8 +271,16 @@ TEST_F(TypedNumbers, TheOpenedDesksGuestsAndTheDiscountAmountGoWithinTheirLimits
             EXPECT_EQ(asked[0].field("param2"), c.sent);
         }
     }
-    tap("取消");
-    advance(0.3);
+    // Typed, and not yet taken when a print button is tapped: refused before anything prints.
+    sim.clearRecords();
+    ASSERT_TRUE(ui::tapView(*window, *field).ok);
+    field->setText("");
+    type("12345678");
+    tap("打印对账单");
+    advance(1.5);
+    EXPECT_EQ(panelText().value_or(alertMessage()), "减免金额必须是0到999999之间的数字");
+    EXPECT_TRUE(sim.requestsFor("print").empty()) << "nothing printed with a refused amount";
+    EXPECT_TRUE(sim.requestsFor("rebatexiaof").empty());
 }
 
 // The list's total, its rows and the total's pad show the amounts the desk keeps, in plain
