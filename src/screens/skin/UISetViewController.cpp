@@ -344,10 +344,14 @@ void UISetViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, in
 void UISetViewController::delOutDesk() {
     if (isSubViewShow(false)) return;
     // Through the saved state, with what waits for the disk: a save still pending would otherwise
-    // bring a deleted order back. What is left beside them (copies kept aside) goes after.
-    if (NSServer::deleteSavedOrders())
-        removeEntries(NSServer::getDataPath(),
-                      [](const std::string& name) { return name.find(".ATD") != std::string::npos; });
+    // bring a deleted order back. The files left beside them (copies kept aside) go after; a
+    // folder under such a name is no saved order of ours and keeps its content.
+    if (NSServer::deleteSavedOrders()) {
+        const std::string data = NSServer::getDataPath();
+        removeEntries(data, [&data](const std::string& name) {
+            return name.find(".ATD") != std::string::npos && !platform::fs::isOtherThanFile(platform::fs::join(data, name));
+        });
+    }
     NSServer::loadOutDesk();
     // An offline desk was saved in the offline file just removed: it goes with it.
     if (NSServer::getNowDesk()->m_strDeskID.empty()) NSServer::setNowDesk(nullptr);

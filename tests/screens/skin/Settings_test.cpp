@@ -289,6 +289,7 @@ TEST_F(SettingsScreen, DeletingSavedOrdersDropsAnOfflineCurrentDeskOnly) {
         SCOPED_TRACE(*deskID ? "opened desk" : "offline desk");
         for (const char* name : {"OUTDESK.ATD", "D1.ATD", "D2.ATD.bak", "caip.dat"})
             platform::fs::writeAtomically(dataFile(name), "x");
+        ASSERT_TRUE(platform::fs::createFolder(dataFile("D3.ATD/inside")));
         auto desk = std::make_shared<NSDeskClass>();
         desk->m_strDeskID = deskID;
         NSServer::setNowDesk(desk);
@@ -299,6 +300,7 @@ TEST_F(SettingsScreen, DeletingSavedOrdersDropsAnOfflineCurrentDeskOnly) {
         EXPECT_EQ(entries(NSServer::getDataPath()).count("caip.dat"), 1u);
         for (const char* name : {"OUTDESK.ATD", "D1.ATD", "D2.ATD.bak"})
             EXPECT_FALSE(platform::fs::exists(dataFile(name))) << name;
+        EXPECT_TRUE(platform::fs::isFolder(dataFile("D3.ATD/inside"))) << "a folder of that name is none of ours";
         EXPECT_TRUE(NSServer::getOutDesk()->empty());
         if (*deskID)
             EXPECT_EQ(NSServer::getNowDesk(), desk);
