@@ -1102,6 +1102,8 @@ TEST_F(Doubt, ADiskThatSaysNoLeavesEachLineOnceTellsTheWaiterAndBooksItOnceLater
                 advance(3.5);  // the message panel has cleared
                 platform::fs::refuseWrites(refused, k);
                 c.step();
+                // What the writer's thread tells is posted by the time its writes are done.
+                NSServer::isSavedStateBehind();
                 // One message at a time, whole: a warning never waits cut short on the panel
                 // under an alert, and never stands beside a success.
                 advance(1.5);
