@@ -37,10 +37,8 @@ TileLayout portraitLayout(int mode, int slot) {
         return {{15, 17, 210, 158}, none, {240, 17, 230, 30}, {475, 17, 150, 30}, {240, 147, 178, 40}, {240, 47, 300, 100},
                 {480, 150, 80, 28}, {420, 150, 57, 28}, none, true, true, false, false};
     default:
-        // The quantity column between the minus and the plus is wide enough for the six figures a
-        // line keeps ("99999.5", in a smaller font): the name gives up the room.
-        return {none, {0, 0, 130, 40}, {2, 0, 99, 40}, none, {101, 0, 64, 40}, none, {224, 10, 30, 20}, {166, 10, 30, 20},
-                {196, 0, 28, 40}, false, false, true, false};
+        return {none, {0, 0, 130, 40}, {2, 0, 115, 40}, none, {115, 0, 64, 40}, none, {224, 10, 30, 20}, {180, 10, 30, 20},
+                {210, 0, 15, 40}, false, false, true, false};
     }
 }
 

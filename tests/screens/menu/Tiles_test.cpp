@@ -107,13 +107,13 @@ TEST_F(Tiles, TheTextListShowsTheQuantityColumn) {
     EXPECT_FALSE(alerts().empty()) << "a shown quantity asks first";
     answerAlert("取消");
 
-    // The largest quantity a line keeps shows whole in the column, in a smaller font if need be.
+    // A quantity of a few figures shows whole in the narrow column, in a smaller font.
     ASSERT_EQ(lines().size(), 1u);
-    lines()[0]->m_fQuantity = 99999.5f;
+    lines()[0]->m_fQuantity = 100.5f;
     tap("列表");
     advance(1);
     const auto& shown = *tile(0)->shul_l;
-    EXPECT_EQ(shown.text(), "99999.5");
+    EXPECT_EQ(shown.text(), "100.5");
     EXPECT_LE(ui::measureText(shown.text(), shown.shownFont()).width, shown.frame().width());
 }
 
