@@ -24,7 +24,6 @@ constexpr const char* kOutDeskName = "OUTDESK";
 
 std::string deskFileName(const std::string& deskID) { return deskID + ".ATD"; }
 std::string outDeskFileName() { return std::string(kOutDeskName) + ".ATD"; }
-std::string dataFilePath(const std::string& name) { return platform::fs::join(NSServer::getDataPath(), name); }
 
 // Saves a file of the waiter's lines; when it does not land and waits for the disk, the waiter
 // is told (a file the folder cannot hold is told of by the saved state). Answers whether it

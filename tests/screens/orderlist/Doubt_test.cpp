@@ -233,7 +233,7 @@ protected:
         std::function<void()> step;   // the tap that makes the step
         std::function<void()> after;  // what the waiter does after the restart: the next send
         bool removes = false;         // the step takes the line away
-        std::function<void()> again;  // what the waiter does next while the disk still says no
+        std::function<void()> again = {};  // what the waiter does next while the disk still says no
     };
     std::vector<StepCase> stepCases();
     // A line of another waiter booked on the desk by another terminal.
@@ -971,51 +971,53 @@ TEST_F(Doubt, OneAlertAtATimeAlongASendThatPicksMergesAndAsks) {
 // With the record's writes refused alone (the files' writes going through), no file moves: a
 // step never starts without its record.
 TEST_F(Doubt, AKillAtAnyInstantOfAStepLeavesEachLineOnOneDeskAndBooksItOnce) {
-  for (bool recordRefused : {false, true}) {
-    for (const auto& c : stepCases()) {
-        SCOPED_TRACE(testing::Message() << c.name << (recordRefused ? ", the record's writes refused" : ""));
-        restart(true);
-        c.before();
-        std::vector<Files> instants;
-        NSServer::setSavedStepWatcher([&] { instants.push_back(savedFiles(false)); });
-        if (recordRefused) platform::fs::refuseWrites(platform::fs::RefusedWrites::Every, 0, "DOUBTS.DAT");
-        c.step();
-        NSServer::setSavedStepWatcher({});
-        platform::fs::refuseWrites(platform::fs::RefusedWrites::None);
-        instants.push_back(savedFiles(false));  // as the step left it
-        closeAlerts();
-        if (!recordRefused) ASSERT_GE(instants.size(), 5u) << "a step: its note, two files or one, its end";
-        const std::string caipID = *dish(c.dish)->m_strID;
-        const backoffice::SimDesk server[] = {*sim.desk(deskID(0)), *sim.desk(deskID(1))};
-        for (std::size_t i = 0; i < instants.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "killed before write " << i);
-            for (const auto& d : server) sim.setDesk(d);
-            // What the last run still had under way lands first: a kill would have stopped it.
-            NSServer::finishSavedOrderWrites();
-            putBackFiles(instants[i]);
+    for (bool recordRefused : {false, true}) {
+        for (const auto& c : stepCases()) {
+            SCOPED_TRACE(testing::Message() << c.name << (recordRefused ? ", the record's writes refused" : ""));
             restart(true);
-            NSServer::finishSavedOrderWrites();
-            const int saved = savedCount(caipID);
-            if (c.removes) EXPECT_LE(saved, 1);
-            else EXPECT_EQ(saved, 1) << "on exactly one desk";
-            sim.clearRecords();
-            c.after();
-            if (c.removes && recordRefused) {
-                // No step started: the line may still be there, and is sent once.
-                EXPECT_LE(bookedCount(caipID) + savedCount(caipID), 1);
-            } else if (c.removes) {
-                EXPECT_EQ(bookedCount(caipID), 0) << "a line taken away is never sent silently";
-                EXPECT_TRUE(savedCount(caipID) == 0 || !NSServer::unsureLines(*NSServer::getNowDesk()).empty())
-                    << "gone, or still asked about";
-            } else {
-                // Booked once and saved no more, or (an offline order the step never reached)
-                // still saved and not booked: never lost, never twice.
-                EXPECT_EQ(bookedCount(caipID) + savedCount(caipID), 1);
-            }
+            c.before();
+            std::vector<Files> instants;
+            NSServer::setSavedStepWatcher([&] { instants.push_back(savedFiles(false)); });
+            if (recordRefused) platform::fs::refuseWrites(platform::fs::RefusedWrites::Every, 0, "DOUBTS.DAT");
+            c.step();
+            NSServer::setSavedStepWatcher({});
+            platform::fs::refuseWrites(platform::fs::RefusedWrites::None);
+            instants.push_back(savedFiles(false));  // as the step left it
             closeAlerts();
+            if (!recordRefused) {
+                ASSERT_GE(instants.size(), 5u) << "a step: its note, two files or one, its end";
+            }
+            const std::string caipID = *dish(c.dish)->m_strID;
+            const backoffice::SimDesk server[] = {*sim.desk(deskID(0)), *sim.desk(deskID(1))};
+            for (std::size_t i = 0; i < instants.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "killed before write " << i);
+                for (const auto& d : server) sim.setDesk(d);
+                // What the last run still had under way lands first: a kill would have stopped it.
+                NSServer::finishSavedOrderWrites();
+                putBackFiles(instants[i]);
+                restart(true);
+                NSServer::finishSavedOrderWrites();
+                const int saved = savedCount(caipID);
+                if (c.removes) EXPECT_LE(saved, 1);
+                else EXPECT_EQ(saved, 1) << "on exactly one desk";
+                sim.clearRecords();
+                c.after();
+                if (c.removes && recordRefused) {
+                    // No step started: the line may still be there, and is sent once.
+                    EXPECT_LE(bookedCount(caipID) + savedCount(caipID), 1);
+                } else if (c.removes) {
+                    EXPECT_EQ(bookedCount(caipID), 0) << "a line taken away is never sent silently";
+                    EXPECT_TRUE(savedCount(caipID) == 0 || !NSServer::unsureLines(*NSServer::getNowDesk()).empty())
+                        << "gone, or still asked about";
+                } else {
+                    // Booked once and saved no more, or (an offline order the step never reached)
+                    // still saved and not booked: never lost, never twice.
+                    EXPECT_EQ(bookedCount(caipID) + savedCount(caipID), 1);
+                }
+                closeAlerts();
+            }
         }
     }
-  }
 }
 
 // A booking whose note cannot be written does not go: the waiter is told why, and the lines stay
