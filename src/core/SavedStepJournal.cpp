@@ -146,12 +146,9 @@ void Journal::tellBlocked(const std::string& suffix) {
     std::vector<std::string> names;
     for (auto& name : platform::fs::otherEntryNames(folder_))
         if (name.ends_with(suffix)) names.push_back(std::move(name));
-    if (file_ && platform::fs::isOtherThanFile(file_->path())) names.push_back(platform::fs::lastComponent(file_->path()));
     std::sort(names.begin(), names.end());
-    for (const auto& name : names) {
-        toldBlocked_.insert(name);
-        NSServer::tellUnsaved(blockedText(name));
-    }
+    if (file_) names.push_back(platform::fs::lastComponent(file_->path()));
+    for (const auto& name : names) tellIfBlocked(name);
 }
 
 void Journal::tellIfBlocked(const std::string& name) {

@@ -27,7 +27,8 @@ NSCaipViewCell::NSCaipViewCell() {
     textL->setFont(ui::Font::withName("Helvetica", 17));
     shul_l = tileLabel(ui::Color::whiteColor(), ui::Font::withName("Helvetica-Bold", 13), ui::TextAlignment::Center);
     shul_l->setFrame({10, 10, 28, 18});
-    // A quantity of six figures ("99999.5") shows whole in the badge and the list's column.
+    // A quantity of several figures shows whole in the badge ("99999.5"), and of a few in the
+    // text list's narrow column ("100.5"), in a smaller font.
     shul_l->setAdjustsFontSizeToFitWidth(true);
     shul_l->setMinimumFontSize(6);
     ShowCaipB = std::make_shared<ui::Button>();
